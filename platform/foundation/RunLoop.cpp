@@ -1,0 +1,239 @@
+#include "platform/foundation/RunLoop.h"
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+
+namespace platform {
+
+void Timer::invalidate() {
+    if (!valid_) return;
+    valid_ = false;
+    if (loop_ && entry_) loop_->unschedule(entry_);
+    entry_ = 0;
+    callback_ = nullptr;  // drop what the callback holds, as the phone releases the target
+}
+
+void Timer::fire() {
+    if (!valid_) return;
+    auto self = shared_from_this();
+    auto cb = callback_;
+    if (cb) cb(*this);
+    if (!repeats_) invalidate();
+}
+
+RunLoop::RunLoop(std::shared_ptr<Clock> clock)
+    : clock_(std::move(clock)), mainThread_(std::this_thread::get_id()) {}
+
+RunLoop::~RunLoop() {
+    {
+        std::lock_guard lock(workerMutex_);
+        workerQuit_ = true;
+    }
+    workerCv_.notify_all();
+    if (workerThread_.joinable()) workerThread_.join();
+    // Timers still scheduled lose their loop so that a late invalidate() is harmless.
+    for (auto& [seq, s] : entries_)
+        if (s.timer) s.timer->loop_ = nullptr;
+}
+
+void RunLoop::post(Task task) {
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(postedMutex_);
+        posted_.push_back(std::move(task));
+        wake = wake_;
+    }
+    postedCv_.notify_all();
+    if (wake && !isMainThread()) wake();
+}
+
+void RunLoop::setWakeHandler(std::function<void()> handler) {
+    std::lock_guard lock(postedMutex_);
+    wake_ = std::move(handler);
+}
+
+std::uint64_t RunLoop::schedule(double deadline, Scheduled s) {
+    auto seq = nextSeq_++;
+    s.deadline = deadline;
+    deadlines_.insert(Entry{deadline, seq});
+    entries_.emplace(seq, std::move(s));
+    return seq;
+}
+
+void RunLoop::unschedule(std::uint64_t seq) {
+    auto it = entries_.find(seq);
+    if (it == entries_.end()) return;
+    deadlines_.erase(Entry{it->second.deadline, seq});
+    entries_.erase(it);
+}
+
+RunLoop::TaskId RunLoop::postAfter(double delay, Task task) {
+    return schedule(now() + std::max(0.0, delay), Scheduled{0, std::move(task), nullptr});
+}
+
+void RunLoop::cancel(TaskId id) { unschedule(id); }
+
+std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, bool repeats, Timer::Callback callback) {
+    // The phone treats a non-positive interval as 0.1 ms; keep that so a zero never spins.
+    if (!(interval > 0)) interval = 0.0001;
+    std::shared_ptr<Timer> timer(new Timer(this, interval, repeats, std::move(callback)));
+    rescheduleTimer(timer, now());
+    return timer;
+}
+
+void RunLoop::rescheduleTimer(const std::shared_ptr<Timer>& timer, double base) {
+    timer->fireDate_ = base + timer->interval_;
+    timer->entry_ = schedule(timer->fireDate_, Scheduled{0, nullptr, timer});
+}
+
+void RunLoop::fireTimer(const std::shared_ptr<Timer>& timer) {
+    if (!timer->valid_) return;
+    if (timer->repeats_) {
+        // Next tick on the original grid; ticks that already passed are skipped, not burst.
+        double next = timer->fireDate_ + timer->interval_;
+        double t = now();
+        if (next <= t) next += std::ceil((t - next) / timer->interval_ + 1e-9) * timer->interval_;
+        if (next <= t) next += timer->interval_;
+        timer->fireDate_ = next;
+        timer->entry_ = schedule(next, Scheduled{0, nullptr, timer});
+    } else {
+        timer->entry_ = 0;
+    }
+    auto cb = timer->callback_;
+    if (cb) cb(*timer);
+    if (!timer->repeats_) timer->invalidate();
+}
+
+void RunLoop::runPending() {
+    for (;;) {
+        Task task;
+        {
+            std::lock_guard lock(postedMutex_);
+            if (posted_.empty()) return;
+            task = std::move(posted_.front());
+            posted_.pop_front();
+        }
+        task();
+    }
+}
+
+bool RunLoop::runOneDue(double upTo) {
+    if (deadlines_.empty()) return false;
+    auto first = *deadlines_.begin();
+    if (first.deadline > upTo) return false;
+    deadlines_.erase(deadlines_.begin());
+    auto it = entries_.find(first.seq);
+    if (it == entries_.end()) return true;
+    Scheduled s = std::move(it->second);
+    entries_.erase(it);
+    if (clock_->isVirtual() && first.deadline > now())
+        static_cast<VirtualClock&>(*clock_).set(first.deadline);
+    if (s.timer) fireTimer(s.timer);
+    else if (s.task) s.task();
+    return true;
+}
+
+void RunLoop::advance(double seconds) {
+    if (!clock_->isVirtual()) throw std::logic_error("RunLoop::advance needs a virtual clock");
+    double target = now() + std::max(0.0, seconds);
+    runPending();
+    while (runOneDue(target)) runPending();
+    static_cast<VirtualClock&>(*clock_).set(target);
+    runPending();
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& done, double limitSeconds) {
+    using steady = std::chrono::steady_clock;
+    auto end = steady::now() + std::chrono::duration_cast<steady::duration>(std::chrono::duration<double>(limitSeconds));
+    for (;;) {
+        runPending();
+        if (!clock_->isVirtual())
+            while (runOneDue(now())) runPending();
+        if (done()) return true;
+        std::unique_lock lock(postedMutex_);
+        if (!posted_.empty()) continue;
+        auto wakeAt = end;
+        if (!clock_->isVirtual() && !deadlines_.empty()) {
+            auto next = steady::now() + std::chrono::duration_cast<steady::duration>(std::chrono::duration<double>(
+                                            std::max(0.0, deadlines_.begin()->deadline - now())));
+            wakeAt = std::min(wakeAt, next);
+        }
+        if (steady::now() >= end) return done();
+        postedCv_.wait_until(lock, wakeAt, [&] { return !posted_.empty(); });
+    }
+}
+
+double RunLoop::secondsUntilNextDeadline(double fallback) const {
+    {
+        std::lock_guard lock(postedMutex_);
+        if (!posted_.empty()) return 0;
+    }
+    if (deadlines_.empty()) return fallback;
+    return std::max(0.0, deadlines_.begin()->deadline - now());
+}
+
+void RunLoop::runOnce(double maxWait) {
+    runPending();
+    while (runOneDue(now())) runPending();
+    double wait = std::min(maxWait, secondsUntilNextDeadline(maxWait));
+    if (wait > 0) {
+        std::unique_lock lock(postedMutex_);
+        postedCv_.wait_for(lock, std::chrono::duration<double>(wait), [&] { return !posted_.empty(); });
+    }
+    runPending();
+    while (runOneDue(now())) runPending();
+}
+
+void RunLoop::run() {
+    int depth = ++runDepth_;
+    while (stopDepth_ < depth) runOnce(1.0);
+    stopDepth_ = depth - 1;
+    --runDepth_;
+}
+
+void RunLoop::stop() { stopDepth_ = runDepth_; }
+
+std::size_t RunLoop::pendingDeadlines() const { return deadlines_.size(); }
+
+void RunLoop::dispatchBackground(Task work) {
+    std::lock_guard lock(workerMutex_);
+    workers_.push_back(std::move(work));
+    if (!clock_->isVirtual()) {
+        if (!workerThread_.joinable()) workerThread_ = std::thread([this] { workerMain(); });
+        workerCv_.notify_one();
+    }
+}
+
+void RunLoop::workerMain() {
+    for (;;) {
+        Task work;
+        {
+            std::unique_lock lock(workerMutex_);
+            workerCv_.wait(lock, [&] { return workerQuit_ || !workers_.empty(); });
+            if (workerQuit_) return;
+            work = std::move(workers_.front());
+            workers_.pop_front();
+        }
+        work();
+    }
+}
+
+std::size_t RunLoop::drainWorkers() {
+    std::size_t ran = 0;
+    for (;;) {
+        Task work;
+        {
+            std::lock_guard lock(workerMutex_);
+            if (workers_.empty() || workerThread_.joinable()) return ran;
+            work = std::move(workers_.front());
+            workers_.pop_front();
+        }
+        work();
+        ++ran;
+    }
+}
+
+}  // namespace platform

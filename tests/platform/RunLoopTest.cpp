@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/TestProcess.h"
+
+using testing_support::TestProcess;
+
+TEST(RunLoop, DelayedWorkRunsInDeadlineOrderAndEqualDeadlinesInPostingOrder) {
+    TestProcess app;
+    std::vector<std::string> order;
+    auto& loop = app.loop();
+    double start = loop.now();
+    loop.postAfter(2.0, [&] { order.push_back("b@2"); });
+    loop.postAfter(1.0, [&] { order.push_back("a@1"); });
+    loop.postAfter(2.0, [&] { order.push_back("c@2"); });
+    loop.post([&] { order.push_back("posted"); });
+    app.advance(1.5);
+    EXPECT_EQ(order, (std::vector<std::string>{"posted", "a@1"}));
+    app.advance(0.5);
+    EXPECT_EQ(order, (std::vector<std::string>{"posted", "a@1", "b@2", "c@2"}));
+    EXPECT_DOUBLE_EQ(loop.now(), start + 2.0);
+}
+
+TEST(RunLoop, WorkScheduledDuringAdvanceRunsWhenItFallsDue) {
+    TestProcess app;
+    auto& loop = app.loop();
+    std::vector<double> seen;
+    double start = loop.now();
+    loop.postAfter(1.0, [&] {
+        seen.push_back(loop.now() - start);
+        loop.postAfter(1.1, [&] { seen.push_back(loop.now() - start); });
+        loop.post([&] { seen.push_back(-1); });
+    });
+    app.advance(5);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_NEAR(seen[0], 1.0, 1e-6);
+    EXPECT_EQ(seen[1], -1);
+    EXPECT_NEAR(seen[2], 2.1, 1e-6);
+}
+
+TEST(RunLoop, RepeatingTimerTicksOnItsGridAndStopsWhenInvalidatedFromItsOwnCallback) {
+    TestProcess app;
+    int ticks = 0;
+    auto timer = app.loop().scheduleTimer(30.0, true, [&](platform::Timer& t) {
+        if (++ticks == 3) t.invalidate();
+    });
+    app.advance(29.999);
+    EXPECT_EQ(ticks, 0);
+    app.advance(0.001);
+    EXPECT_EQ(ticks, 1);
+    app.advance(300);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_FALSE(timer->isValid());
+    EXPECT_EQ(app.loop().pendingDeadlines(), 0u);
+}
+
+TEST(RunLoop, CancelledAndInvalidatedWorkNeverRuns) {
+    TestProcess app;
+    bool ran = false;
+    auto id = app.loop().postAfter(1.0, [&] { ran = true; });
+    auto timer = app.loop().scheduleTimer(1.0, false, [&](platform::Timer&) { ran = true; });
+    app.loop().cancel(id);
+    timer->invalidate();
+    app.advance(10);
+    EXPECT_FALSE(ran);
+}
+
+TEST(RunLoop, OneShotTimerFiresOnceAndIsSpent) {
+    TestProcess app;
+    int fired = 0;
+    auto timer = app.loop().scheduleTimer(0.5, false, [&](platform::Timer&) { ++fired; });
+    app.advance(10);
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(timer->isValid());
+}
+
+TEST(RunLoop, CompletionsFromOtherThreadsArriveWithoutMovingTheClock) {
+    TestProcess app;
+    auto& loop = app.loop();
+    double before = loop.now();
+    bool done = false;
+    std::thread other([&] { loop.post([&] { done = true; }); });
+    EXPECT_TRUE(loop.runUntil([&] { return done; }, 5.0));
+    other.join();
+    EXPECT_EQ(loop.now(), before);
+}
+
+TEST(RunLoop, BackgroundWorkWaitsForDrainAndPostsItsResultBack) {
+    TestProcess app;
+    auto& loop = app.loop();
+    std::vector<std::string> steps;
+    loop.dispatchBackground([&] {
+        steps.push_back("work");
+        loop.post([&] { steps.push_back("result on main"); });
+    });
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(loop.drainWorkers(), 1u);
+    loop.runPending();
+    EXPECT_EQ(steps, (std::vector<std::string>{"work", "result on main"}));
+}
