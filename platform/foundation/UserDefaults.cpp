@@ -1,0 +1,97 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include <cctype>
+
+#include "platform/foundation/BundleInfo.h"
+#include "platform/foundation/Process.h"
+#include "platform/foundation/PropertyList.h"
+
+namespace platform {
+
+std::shared_ptr<UserDefaults> UserDefaults::standardUserDefaults() {
+    auto& process = Process::current();
+    return process.single<UserDefaults>([&] {
+        auto file = process.libraryDirectory() / "Preferences" / (std::string(BundleInfo::identifier) + ".plist");
+        return std::make_shared<UserDefaults>(file);
+    });
+}
+
+UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {
+    // A missing, corrupt or truncated file (or one whose root is not a dictionary) reads as empty.
+    // It is not rewritten here: only the next change replaces it.
+    if (auto stored = PropertyList::readFile(file_); stored && stored->is_object()) values_ = std::move(*stored);
+}
+
+const Json* UserDefaults::objectForKey(std::string_view key) const { return lookup(values_, key); }
+
+bool UserDefaults::setObject(const Json& value, const std::string& key) {
+    if (value.is_null()) {
+        removeObjectForKey(key);
+        return true;
+    }
+    if (!PropertyList::isPropertyList(value)) return false;
+    values_[key] = value;
+    dirty_ = true;
+    write();
+    return true;
+}
+
+void UserDefaults::removeObjectForKey(const std::string& key) {
+    if (values_.erase(key) == 0) return;
+    dirty_ = true;
+    write();
+}
+
+void UserDefaults::setData(std::string_view bytes, const std::string& key) {
+    setObject(Json::binary(Json::binary_t::container_type(bytes.begin(), bytes.end())), key);
+}
+
+std::optional<std::string> UserDefaults::stringForKey(std::string_view key) const {
+    // As on the phone, a number reads as its text; other types have none.
+    const Json* v = objectForKey(key);
+    if (!v) return std::nullopt;
+    if (v->is_string()) return v->get<std::string>();
+    if (v->is_number()) return description(v);
+    return std::nullopt;
+}
+
+std::int64_t UserDefaults::integerForKey(std::string_view key) const { return integerValue(objectForKey(key)); }
+double UserDefaults::doubleForKey(std::string_view key) const { return doubleValue(objectForKey(key)); }
+float UserDefaults::floatForKey(std::string_view key) const { return floatValue(objectForKey(key)); }
+
+bool UserDefaults::boolForKey(std::string_view key) const {
+    // The phone's defaults take "YES"/"true"/"1" texts (any case) and numbers; other texts are NO.
+    const Json* v = objectForKey(key);
+    if (v && v->is_string()) {
+        std::string s = v->get<std::string>();
+        for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s == "yes" || s == "true" || integerValue(v) != 0;
+    }
+    return boolValue(v);
+}
+
+const Json* UserDefaults::arrayForKey(std::string_view key) const {
+    const Json* v = objectForKey(key);
+    return isArray(v) ? v : nullptr;
+}
+
+const Json* UserDefaults::dictionaryForKey(std::string_view key) const {
+    const Json* v = objectForKey(key);
+    return isObject(v) ? v : nullptr;
+}
+
+std::optional<std::string> UserDefaults::dataForKey(std::string_view key) const {
+    const Json* v = objectForKey(key);
+    if (!v || !v->is_binary()) return std::nullopt;
+    const auto& bytes = v->get_binary();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool UserDefaults::write() {
+    if (PropertyList::writeFile(file_, values_, 0600)) dirty_ = false;
+    return !dirty_;
+}
+
+bool UserDefaults::synchronize() { return dirty_ ? write() : true; }
+
+}  // namespace platform

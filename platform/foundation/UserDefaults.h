@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Value.h"
+
+namespace platform {
+
+// The app's key-value preference store. Values are property-list values held as JSON (text,
+// boolean, integer, real, array, dictionary, data as JSON binary). Every change is written through
+// to the file at once: an XML property list at <home>/Library/Preferences/<BundleInfo::identifier>.plist,
+// written atomically with mode 0600. A corrupt or truncated file reads as empty and is left as it
+// is until the next change replaces it.
+class UserDefaults {
+public:
+    // The current Process's defaults, over its sandbox folder.
+    static std::shared_ptr<UserDefaults> standardUserDefaults();
+
+    explicit UserDefaults(std::filesystem::path file);
+
+    // nullptr when the key is absent.
+    const Json* objectForKey(std::string_view key) const;
+    // Stores `value` under `key`. A JSON null removes the key (the phone's nil). Returns false and
+    // changes nothing when `value` holds a null inside (not a property list).
+    bool setObject(const Json& value, const std::string& key);
+    void removeObjectForKey(const std::string& key);
+
+    // Typed reads follow the phone: a text is converted (integerForKey of "12" is 12), an absent
+    // key or another type gives 0 / false / nullopt / nullptr.
+    std::optional<std::string> stringForKey(std::string_view key) const;
+    std::int64_t integerForKey(std::string_view key) const;
+    double doubleForKey(std::string_view key) const;
+    float floatForKey(std::string_view key) const;
+    bool boolForKey(std::string_view key) const;
+    const Json* arrayForKey(std::string_view key) const;
+    const Json* dictionaryForKey(std::string_view key) const;
+    std::optional<std::string> dataForKey(std::string_view key) const;
+
+    void setString(const std::string& value, const std::string& key) { setObject(Json(value), key); }
+    void setBool(bool value, const std::string& key) { setObject(Json(value), key); }
+    void setInteger(std::int64_t value, const std::string& key) { setObject(Json(value), key); }
+    void setDouble(double value, const std::string& key) { setObject(Json(value), key); }
+    void setFloat(float value, const std::string& key) { setObject(Json(static_cast<double>(value)), key); }
+    void setData(std::string_view bytes, const std::string& key);
+
+    // Writes the file now if an earlier write failed; true when the file matches memory.
+    bool synchronize();
+
+    // Every key and value, as one JSON object.
+    const Json& dictionaryRepresentation() const { return values_; }
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    bool write();
+    std::filesystem::path file_;
+    Json values_ = Json::object();
+    bool dirty_ = false;
+};
+
+}  // namespace platform
