@@ -1,0 +1,54 @@
+#include "platform/foundation/PropertyList.h"
+
+#include <gtest/gtest.h>
+
+using platform::Json;
+using platform::PropertyList;
+
+namespace {
+
+TEST(PropertyList, XmlRoundTripKeepsTypesAndEscapes) {
+    const Json record = Json::parse(R"({
+        "name": "NSInvalidArgumentException <&> \"quoted\"",
+        "callStack": ["0 courier", "1 libc"],
+        "count": -5, "large": 9223372036854775807, "ratio": 0.1, "ok": false, "empty": {}, "none": []
+    })");
+    auto xml = PropertyList::toXml(record);
+    ASSERT_TRUE(xml);
+    EXPECT_NE(xml->find("<?xml"), std::string::npos);
+    EXPECT_NE(xml->find("<!DOCTYPE plist"), std::string::npos);
+    EXPECT_NE(xml->find("<key>callStack</key>"), std::string::npos);
+    auto back = PropertyList::fromData(*xml);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, record);
+}
+
+TEST(PropertyList, ReadsWhatOtherWritersProduce) {
+    const std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict>
+  <key>when</key><date>2001-01-02T00:00:00Z</date>
+  <key>blob</key><data>AAE=</data>
+  <key>n</key><integer>-12</integer>
+  <key>r</key><real>2.5</real>
+  <key>t</key><true/>
+</dict></plist>)";
+    auto v = PropertyList::fromData(xml);
+    ASSERT_TRUE(v);
+    EXPECT_DOUBLE_EQ((*v)["when"].get<double>(), 978307200.0 + 86400.0);
+    EXPECT_EQ((*v)["blob"].get_binary().size(), 2u);
+    EXPECT_EQ((*v)["n"], -12);
+    EXPECT_EQ((*v)["r"], 2.5);
+    EXPECT_EQ((*v)["t"], true);
+}
+
+TEST(PropertyList, RefusesWhatItCannotHoldAndBadInput) {
+    EXPECT_FALSE(PropertyList::toXml(Json{{"a", nullptr}}));
+    EXPECT_FALSE(PropertyList::toXml(Json::array({1, nullptr})));
+    EXPECT_FALSE(PropertyList::toXml(Json(std::nan(""))));
+    for (const std::string& bad : {std::string(), std::string("not a plist"), std::string("<plist><dict><key>a</key>"),
+                                   std::string("bplist00\x01\x02", 10)})
+        EXPECT_FALSE(PropertyList::fromData(bad)) << bad;
+}
+
+}  // namespace

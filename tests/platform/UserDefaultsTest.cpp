@@ -1,0 +1,156 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/PropertyList.h"
+#include "tests/support/TestProcess.h"
+
+using platform::FileManager;
+using platform::Json;
+using platform::UserDefaults;
+
+namespace {
+
+class UserDefaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override { home = testing_support::TestProcess::makeTempHome(); }
+    void TearDown() override { std::filesystem::remove_all(home); }
+    // One launch of the app over the same sandbox folder.
+    template <class F>
+    void launch(F&& body) {
+        testing_support::TestProcess process(home);
+        body(*UserDefaults::standardUserDefaults());
+    }
+    std::filesystem::path file() const { return home / "Library/Preferences/com.courier.app.plist"; }
+    std::filesystem::path home;
+};
+
+TEST_F(UserDefaultsTest, EveryTypeSurvivesARestart) {
+    const Json dictionary = Json::parse(R"({"users_id": "12", "nested": {"list": [1, -2, 2.5, true, "五"]}})");
+    launch([&](UserDefaults& d) {
+        d.setString("token-😀", "userSign");
+        d.setBool(true, "firstLaunched1.0");
+        d.setBool(false, "off");
+        d.setInteger(-3, "grabTimes");
+        d.setInteger(9007199254740993LL, "big");
+        d.setDouble(30.67, "lat");
+        d.setFloat(0.5f, "half");
+        d.setObject(Json::array({"a", 1}), "doneNews");
+        d.setObject(dictionary, "userSignData");
+        d.setData(std::string("\x00\xFF\x10", 3), "blob");
+        d.setString("", "empty");
+    });
+    launch([&](UserDefaults& d) {
+        EXPECT_EQ(d.stringForKey("userSign"), "token-😀");
+        EXPECT_TRUE(d.boolForKey("firstLaunched1.0"));
+        ASSERT_NE(d.objectForKey("off"), nullptr);
+        EXPECT_FALSE(d.boolForKey("off"));
+        EXPECT_EQ(d.integerForKey("grabTimes"), -3);
+        EXPECT_EQ(d.integerForKey("big"), 9007199254740993LL);
+        EXPECT_DOUBLE_EQ(d.doubleForKey("lat"), 30.67);
+        EXPECT_FLOAT_EQ(d.floatForKey("half"), 0.5f);
+        ASSERT_NE(d.arrayForKey("doneNews"), nullptr);
+        EXPECT_EQ(*d.arrayForKey("doneNews"), Json::array({"a", 1}));
+        ASSERT_NE(d.dictionaryForKey("userSignData"), nullptr);
+        EXPECT_EQ(*d.dictionaryForKey("userSignData"), dictionary);
+        EXPECT_EQ(d.dataForKey("blob"), std::string("\x00\xFF\x10", 3));
+        EXPECT_EQ(d.stringForKey("empty"), "");
+        EXPECT_EQ(d.objectForKey("never"), nullptr);  // absent is not an empty text
+        EXPECT_EQ(d.stringForKey("never"), std::nullopt);
+    });
+}
+
+TEST_F(UserDefaultsTest, WritesThroughPrivatelyAndRemovesKeys) {
+    launch([&](UserDefaults& d) {
+        d.setString("7", "userID");
+        struct stat st {};
+        ASSERT_EQ(::stat(file().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        auto onDisk = platform::PropertyList::readFile(file());
+        ASSERT_TRUE(onDisk);
+        EXPECT_EQ((*onDisk)["userID"], "7");
+        d.setObject(nullptr, "userID");  // nil removes
+        EXPECT_EQ(d.objectForKey("userID"), nullptr);
+        EXPECT_FALSE(platform::PropertyList::readFile(file())->contains("userID"));
+    });
+}
+
+TEST_F(UserDefaultsTest, TypedReadsConvertLikeThePhone) {
+    launch([&](UserDefaults& d) {
+        d.setString("3", "grabTimes");
+        d.setString("YES", "flagText");
+        d.setInteger(12, "number");
+        EXPECT_EQ(d.integerForKey("grabTimes"), 3);
+        EXPECT_TRUE(d.boolForKey("flagText"));
+        EXPECT_EQ(d.stringForKey("number"), "12");
+        EXPECT_EQ(d.arrayForKey("grabTimes"), nullptr);
+        EXPECT_EQ(d.integerForKey("missing"), 0);
+    });
+}
+
+TEST_F(UserDefaultsTest, RefusesValuesWithNullInside) {
+    launch([&](UserDefaults& d) {
+        d.setString("kept", "userData");
+        EXPECT_FALSE(d.setObject(Json{{"user_name", nullptr}}, "userData"));
+        EXPECT_EQ(d.stringForKey("userData"), "kept");
+    });
+}
+
+TEST_F(UserDefaultsTest, CorruptFileReadsEmptyAndIsLeftUntilNextWrite) {
+    launch([&](UserDefaults& d) { d.setString("7", "userID"); });
+    auto whole = FileManager::readFile(file()).value();
+    for (const std::string& bad : {whole.substr(0, whole.size() / 2), std::string("\x00garbage", 8),
+                                   std::string("<plist><array>"), std::string()}) {
+        ASSERT_TRUE(FileManager::writeAtomically(file(), bad, 0600));
+        launch([&](UserDefaults& d) {
+            EXPECT_EQ(d.objectForKey("userID"), nullptr);
+            EXPECT_TRUE(d.synchronize());
+            EXPECT_EQ(FileManager::readFile(file()), bad) << "the damaged file was rewritten before any change";
+        });
+    }
+    launch([&](UserDefaults& d) { d.setString("8", "userID"); });
+    launch([&](UserDefaults& d) { EXPECT_EQ(d.stringForKey("userID"), "8"); });
+}
+
+TEST_F(UserDefaultsTest, CrashBetweenTempWriteAndRenameLosesNothing) {
+    launch([&](UserDefaults& d) {
+        d.setString("7", "userID");
+        d.setString("sign", "userSign");
+    });
+    // A write that died before its rename leaves a half-written temporary file beside the real one.
+    const auto temp = FileManager::temporaryPathFor(file());
+    {
+        auto next = platform::PropertyList::toXml(Json{{"userID", "9"}}).value();
+        ASSERT_TRUE(FileManager::writeAtomically(temp, next.substr(0, next.size() / 3), 0644));
+    }
+    launch([&](UserDefaults& d) {
+        EXPECT_EQ(d.stringForKey("userID"), "7");
+        EXPECT_EQ(d.stringForKey("userSign"), "sign");
+        d.setString("9", "userID");  // the next write replaces the stale temporary file
+    });
+    EXPECT_FALSE(FileManager::fileExists(temp));
+    struct stat st {};
+    ASSERT_EQ(::stat(file().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    launch([&](UserDefaults& d) {
+        EXPECT_EQ(d.stringForKey("userID"), "9");
+        EXPECT_EQ(d.stringForKey("userSign"), "sign");
+    });
+}
+
+TEST_F(UserDefaultsTest, FailedWriteIsRetriedBySynchronize) {
+    launch([&](UserDefaults& d) {
+        // A folder where the file should be makes the rename fail.
+        std::filesystem::create_directories(file() / "blocker");
+        d.setString("7", "userID");
+        EXPECT_EQ(d.stringForKey("userID"), "7");  // memory keeps the value
+        EXPECT_FALSE(d.synchronize());
+        std::filesystem::remove_all(file());
+        EXPECT_TRUE(d.synchronize());
+    });
+    launch([&](UserDefaults& d) { EXPECT_EQ(d.stringForKey("userID"), "7"); });
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include "platform/foundation/Value.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using platform::Json;
+
+namespace {
+
+struct Case {
+    const char* name;
+    std::optional<Json> value;  // nullopt: absent
+    std::int64_t integer;
+    int intV;
+    double real;
+    bool truth;
+    const char* described;
+};
+
+const Json* ptr(const std::optional<Json>& v) { return v ? &*v : nullptr; }
+
+class ValueRules : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ValueRules, FollowFoundation) {
+    const Case& c = GetParam();
+    const Json* v = ptr(c.value);
+    EXPECT_EQ(platform::integerValue(v), c.integer);
+    EXPECT_EQ(platform::intValue(v), c.intV);
+    EXPECT_DOUBLE_EQ(platform::doubleValue(v), c.real);
+    EXPECT_FLOAT_EQ(platform::floatValue(v), static_cast<float>(c.real));
+    EXPECT_EQ(platform::boolValue(v), c.truth);
+    EXPECT_EQ(platform::description(v), c.described);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ValueRules,
+    ::testing::Values(
+        Case{"leading_zeros", Json("00123"), 123, 123, 123, true, "00123"},
+        Case{"blank_sign_trailing", Json(" -7x"), -7, -7, -7, true, " -7x"},
+        Case{"empty_text", Json(""), 0, 0, 0, false, ""},
+        Case{"null", Json(nullptr), 0, 0, 0, false, "<null>"},
+        Case{"absent", std::nullopt, 0, 0, 0, false, "(null)"},
+        Case{"real", Json(12.5), 12, 12, 12.5, true, "12.5"},
+        Case{"negative_real_truncates", Json(-12.9), -12, -12, -12.9, true, "-12.9"},
+        Case{"true", Json(true), 1, 1, 1, true, "1"},
+        Case{"false", Json(false), 0, 0, 0, false, "0"},
+        Case{"integer", Json(88), 88, 88, 88, true, "88"},
+        Case{"text_real", Json("12.5kg"), 12, 12, 12.5, true, "12.5kg"},
+        Case{"text_fraction_only", Json(" .5"), 0, 0, 0.5, false, " .5"},
+        Case{"text_exponent", Json("1e3"), 1, 1, 1000, true, "1e3"},
+        Case{"text_plus_sign", Json("+42"), 42, 42, 42, true, "+42"},
+        Case{"text_letters_first", Json("x12"), 0, 0, 0, false, "x12"},
+        Case{"text_yes", Json("YES"), 0, 0, 0, true, "YES"},
+        Case{"text_true", Json("true"), 0, 0, 0, true, "true"},
+        Case{"text_no", Json("NO"), 0, 0, 0, false, "NO"},
+        Case{"text_zero_then_digit", Json("-007"), -7, -7, -7, true, "-007"},
+        Case{"text_coordinate", Json("30.670000"), 30, 30, 30.67, true, "30.670000"},
+        Case{"array", Json::array({1, 2}), 0, 0, 0, false, "(\n    1,\n    2\n)"},
+        Case{"object", Json{{"a", "x y"}}, 0, 0, 0, false, "{\n    a = \"x y\";\n}"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Value, IntegerSaturatesAt64BitsAndIntKeepsLow32Bits) {
+    EXPECT_EQ(platform::integerValue(Json("99999999999999999999")), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(platform::integerValue(Json("-99999999999999999999")), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(platform::integerValue(Json("-9223372036854775808")), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(platform::integerValue(Json(1e300)), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(platform::integerValue(Json(std::uint64_t{18446744073709551615u})), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(platform::integerValue(Json("4294967296")), 4294967296LL);
+    EXPECT_EQ(platform::intValue(Json("4294967296")), std::numeric_limits<int>::max());
+    EXPECT_EQ(platform::intValue(Json(4294967297LL)), 1);
+}
+
+TEST(Value, LookupNeverThrowsOnWrongTypes) {
+    Json reply = Json::parse(R"({"code": 10000, "data": {"lists": [{"id": "7"}], "version_code": null}})");
+    EXPECT_EQ(platform::integerValue(platform::lookup(reply, "code")), 10000);
+    EXPECT_EQ(platform::lookup(reply, "missing"), nullptr);
+    EXPECT_TRUE(platform::isNull(platform::lookupPath(&reply, {"data", "version_code"})));
+    EXPECT_EQ(platform::lookupPath(&reply, {"code", "deeper"}), nullptr);  // a number has no members
+    EXPECT_EQ(platform::lookup(Json("text"), "a"), nullptr);
+    EXPECT_EQ(platform::lookup(nullptr, "a"), nullptr);
+    const Json* lists = platform::lookupPath(&reply, {"data", "lists"});
+    EXPECT_EQ(platform::stringValue(platform::lookup(platform::lookupIndex(lists, 0), "id")), "7");
+    EXPECT_EQ(platform::lookupIndex(lists, 1), nullptr);
+    EXPECT_EQ(platform::lookupIndex(&reply, 0), nullptr);
+}
+
+TEST(Value, NumberTextIsShortestThatReadsBack) {
+    EXPECT_EQ(platform::numberText(0.1), "0.1");
+    EXPECT_EQ(platform::numberText(104.06), "104.06");
+    EXPECT_EQ(platform::numberText(1.0 / 3.0), "0.3333333333333333");
+    EXPECT_EQ(platform::description(Json(30.0)), "30");
+}
+
+}  // namespace
