@@ -1,0 +1,71 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Value.h"
+
+// The courier's session (courier id, server token, the user record of the last login) and the last
+// known position and address. Every value is written through to the user defaults at once, under
+// the field's own name, so that the session survives a restart.
+class UserInformationManager {
+public:
+    static std::shared_ptr<UserInformationManager> shardUIManager();
+
+    UserInformationManager();
+
+    using Text = std::optional<std::string>;        // none is the phone's nil
+    using Record = std::optional<platform::Json>;   // a dictionary, or none
+
+    Text userID() const { return text("userID"); }
+    Text userSign() const { return text("userSign"); }
+    Record userData() const { return record("userData"); }
+    Record userSignData() const { return record("userSignData"); }
+    Text currentLatitude() const { return text("currentLatitude"); }
+    Text currentLongitude() const { return text("currentLongitude"); }
+    Text currentFullLoc() const { return text("currentFullLoc"); }
+    Text currentLoc() const { return text("currentLoc"); }
+    Text currentProvice() const { return text("currentProvice"); }
+    Text currentCity() const { return text("currentCity"); }
+    Text currentArea() const { return text("currentArea"); }
+
+    void setUserID(Text value) { setText("setUserID:", value); }
+    void setUserSign(Text value) { setText("setUserSign:", value); }
+    void setUserData(Record value) { setRecord("setUserData:", value); }
+    void setUserSignData(Record value) { setRecord("setUserSignData:", value); }
+    void setCurrentLatitude(Text value) { setText("setCurrentLatitude:", value); }
+    void setCurrentLongitude(Text value) { setText("setCurrentLongitude:", value); }
+    void setCurrentFullLoc(Text value) { setText("setCurrentFullLoc:", value); }
+    void setCurrentLoc(Text value) { setText("setCurrentLoc:", value); }
+    void setCurrentProvice(Text value) { setText("setCurrentProvice:", value); }
+    void setCurrentCity(Text value) { setText("setCurrentCity:", value); }
+    void setCurrentArea(Text value) { setText("setCurrentArea:", value); }
+
+    // The one write-through setter behind every setter above. The field and its user-defaults key
+    // come from the setter's name ("setCurrentCity:" -> "currentCity"); a name that is not of the
+    // form "set...:" throws std::invalid_argument "Object <...> does not have setter <name>". A key
+    // with no field of that name is only persisted. A none value (nullptr) removes the key.
+    void setValueForSetter(std::string_view setterName, const platform::Json* value);
+
+    // Launch restore, in this order: "userSign", "userID", the user record from the JSON text under
+    // "userData" (invalid text restores none and removes the key), the coordinates (defaults "30.67"
+    // and "104.06"). Everything goes through the setters, so the defaults are written back.
+    void restoreSession();
+    void restoreCoordinates();
+
+    static constexpr const char* kDefaultLatitude = "30.67";
+    static constexpr const char* kDefaultLongitude = "104.06";
+
+    // "<UserInformationManager: 0x...>", what "%@" prints for the store.
+    std::string description() const;
+
+private:
+    Text text(const std::string& field) const;
+    Record record(const std::string& field) const;
+    void setText(std::string_view setter, const Text& value);
+    void setRecord(std::string_view setter, const Record& value);
+
+    std::map<std::string, platform::Json> fields_;
+};

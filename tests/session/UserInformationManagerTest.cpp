@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/foundation/UserDefaults.h"
+#include "session/UserInformationManager.h"
+#include "tests/support/TestProcess.h"
+
+using platform::Json;
+using platform::UserDefaults;
+using testing_support::TestProcess;
+
+namespace {
+std::shared_ptr<UserInformationManager> store() { return UserInformationManager::shardUIManager(); }
+std::shared_ptr<UserDefaults> defaults() { return UserDefaults::standardUserDefaults(); }
+// What the file holds, read by a fresh reader rather than the process's cached one.
+Json fileContents() { return UserDefaults(defaults()->file()).dictionaryRepresentation(); }
+}  // namespace
+
+TEST(UserInformationManager, SettersWriteThroughUnderTheFieldNameAndNoneRemovesTheKey) {
+    TestProcess app;
+    struct Case {
+        void (UserInformationManager::*set)(UserInformationManager::Text);
+        const char* key;
+    };
+    const Case cases[] = {
+        {&UserInformationManager::setUserID, "userID"},
+        {&UserInformationManager::setUserSign, "userSign"},
+        {&UserInformationManager::setCurrentLatitude, "currentLatitude"},
+        {&UserInformationManager::setCurrentLongitude, "currentLongitude"},
+        {&UserInformationManager::setCurrentFullLoc, "currentFullLoc"},
+        {&UserInformationManager::setCurrentLoc, "currentLoc"},
+        {&UserInformationManager::setCurrentProvice, "currentProvice"},
+        {&UserInformationManager::setCurrentCity, "currentCity"},
+        {&UserInformationManager::setCurrentArea, "currentArea"},
+    };
+    for (const auto& c : cases) {
+        ((*store()).*c.set)(std::string("值-") + c.key);
+        EXPECT_EQ(fileContents().value(c.key, Json()), Json(std::string("值-") + c.key)) << c.key;
+        ((*store()).*c.set)(std::nullopt);
+        EXPECT_FALSE(fileContents().contains(c.key)) << c.key;
+    }
+    store()->setCurrentCity("成都市");
+    EXPECT_EQ(store()->currentCity(), "成都市");
+}
+
+TEST(UserInformationManager, UserDataPersistsAsPrettyJsonTextAndComesBackEqualAfterARestart) {
+    auto home = TestProcess::makeTempHome();
+    const Json record = {{"user_name", "张三"}, {"users_id", 88}, {"is_authentication", "1"},
+                         {"integral", 12.5}, {"tags", {"a", nullptr}}};
+    {
+        TestProcess app(home);
+        store()->setUserID("1024");
+        store()->setUserSign("sign-abc");
+        store()->setUserData(record);
+        EXPECT_EQ(store()->userData(), record);
+        const Json* stored = defaults()->objectForKey("userData");
+        ASSERT_TRUE(platform::isText(stored));
+        EXPECT_EQ(stored->get<std::string>(), record.dump(2));
+    }
+    TestProcess restarted(home, false);
+    EXPECT_FALSE(store()->userID().has_value());  // nothing until restored
+    store()->restoreSession();
+    store()->restoreCoordinates();
+    EXPECT_EQ(store()->userID(), "1024");
+    EXPECT_EQ(store()->userSign(), "sign-abc");
+    EXPECT_EQ(store()->userData(), record);
+    EXPECT_FALSE(store()->currentCity().has_value());
+}
+
+TEST(UserInformationManager, FirstLaunchRestoresNoSessionAndPersistsTheDefaultCoordinates) {
+    TestProcess app;
+    store()->restoreSession();
+    store()->restoreCoordinates();
+    EXPECT_FALSE(store()->userID().has_value());
+    EXPECT_FALSE(store()->userSign().has_value());
+    EXPECT_FALSE(store()->userData().has_value());
+    EXPECT_EQ(store()->currentLatitude(), "30.67");
+    EXPECT_EQ(store()->currentLongitude(), "104.06");
+    Json file = fileContents();
+    EXPECT_EQ(file.value("currentLatitude", Json()), Json("30.67"));
+    EXPECT_EQ(file.value("currentLongitude", Json()), Json("104.06"));
+    EXPECT_FALSE(file.contains("userID"));
+    EXPECT_FALSE(file.contains("userData"));
+}
+
+TEST(UserInformationManager, StoredCoordinatesWinOverTheDefaults) {
+    TestProcess app;
+    defaults()->setString("30.123456", "currentLatitude");
+    defaults()->setString("104.654321", "currentLongitude");
+    store()->restoreCoordinates();
+    EXPECT_EQ(store()->currentLatitude(), "30.123456");
+    EXPECT_EQ(store()->currentLongitude(), "104.654321");
+}
+
+TEST(UserInformationManager, UserDataTextThatIsNotAJsonRecordRestoresNoneAndLosesItsKey) {
+    for (const char* text : {"{\"user_name\": ", "", "not json", "5", "\"text\""}) {
+        TestProcess app;
+        defaults()->setString(text, "userData");
+        defaults()->setString("7", "userID");
+        store()->restoreSession();
+        EXPECT_FALSE(store()->userData().has_value()) << text;
+        EXPECT_FALSE(fileContents().contains("userData")) << text;
+        EXPECT_EQ(store()->userID(), "7") << text;
+    }
+}
+
+TEST(UserInformationManager, UserDataUnderAnotherTypeIsLeftAlone) {
+    TestProcess app;
+    defaults()->setObject(Json{{"user_name", "x"}}, "userData");
+    store()->restoreSession();
+    EXPECT_FALSE(store()->userData().has_value());
+    EXPECT_TRUE(fileContents().contains("userData"));
+}
+
+TEST(UserInformationManager, GenericSetterTakesTheFieldFromTheSetterName) {
+    TestProcess app;
+    Json value("高新区");
+    store()->setValueForSetter("setCurrentArea:", &value);
+    EXPECT_EQ(store()->currentArea(), "高新区");
+    EXPECT_EQ(fileContents().value("currentArea", Json()), value);
+
+    // A key without a field is only persisted.
+    Json other("x");
+    store()->setValueForSetter("setSomethingElse:", &other);
+    EXPECT_EQ(fileContents().value("somethingElse", Json()), other);
+
+    // A number given for a text field reads back as its text.
+    Json number(1024);
+    store()->setValueForSetter("setUserID:", &number);
+    EXPECT_EQ(store()->userID(), "1024");
+
+    EXPECT_TRUE(store()->description().starts_with("<UserInformationManager: 0x"));
+    for (const char* bad : {"userID", "setUserID", "UserID:", "set:", "", "getUserID:"}) {
+        try {
+            store()->setValueForSetter(bad, &value);
+            ADD_FAILURE() << "accepted " << bad;
+        } catch (const std::invalid_argument& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Object " + store()->description() + " does not have setter " + bad);
+        }
+    }
+    EXPECT_EQ(store()->userID(), "1024");
+}
