@@ -175,26 +175,37 @@ double RunLoop::secondsUntilNextDeadline(double fallback) const {
     return std::max(0.0, deadlines_.begin()->deadline - now());
 }
 
-void RunLoop::runOnce(double maxWait) {
+void RunLoop::runDue() {
     runPending();
     while (runOneDue(now())) runPending();
+}
+
+void RunLoop::waitForWork(double maxWait) {
     double wait = std::min(maxWait, secondsUntilNextDeadline(maxWait));
-    if (wait > 0) {
-        std::unique_lock lock(postedMutex_);
-        postedCv_.wait_for(lock, std::chrono::duration<double>(wait), [&] { return !posted_.empty(); });
-    }
-    runPending();
-    while (runOneDue(now())) runPending();
+    if (wait <= 0) return;
+    std::unique_lock lock(postedMutex_);
+    postedCv_.wait_for(lock, std::chrono::duration<double>(wait), [&] { return !posted_.empty(); });
+}
+
+void RunLoop::runOnce(double maxWait) {
+    runDue();
+    waitForWork(maxWait);
+    runDue();
 }
 
 void RunLoop::run() {
+    // stop() ends the innermost run only; the run around it goes on until its own stop().
     int depth = ++runDepth_;
-    while (stopDepth_ < depth) runOnce(1.0);
-    stopDepth_ = depth - 1;
+    for (;;) {
+        runDue();
+        if (stopAt_ == depth) break;
+        waitForWork(1.0);
+    }
+    stopAt_ = 0;
     --runDepth_;
 }
 
-void RunLoop::stop() { stopDepth_ = runDepth_; }
+void RunLoop::stop() { stopAt_ = runDepth_; }
 
 std::size_t RunLoop::pendingDeadlines() const { return deadlines_.size(); }
 

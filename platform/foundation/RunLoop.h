@@ -132,7 +132,9 @@ private:
     std::deque<Task> workers_;
     std::thread workerThread_;
     bool workerQuit_ = false;
-    int stopDepth_ = 0;
+    void runDue();
+    void waitForWork(double maxWait);
+    int stopAt_ = 0;  // the depth of the run asked to stop (0: none)
     int runDepth_ = 0;
 };
 

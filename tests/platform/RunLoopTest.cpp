@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,4 +101,75 @@ TEST(RunLoop, BackgroundWorkWaitsForDrainAndPostsItsResultBack) {
     EXPECT_EQ(loop.drainWorkers(), 1u);
     loop.runPending();
     EXPECT_EQ(steps, (std::vector<std::string>{"work", "result on main"}));
+}
+
+namespace {
+
+// Wall time that a test sets by hand: the loop treats it as a real clock (no advance()).
+class ManualClock final : public platform::Clock {
+public:
+    double now() const override { return now_; }
+    bool isVirtual() const override { return false; }
+    double now_ = 1000.0;
+};
+
+}  // namespace
+
+TEST(RunLoop, NestedRunStopsOnlyTheInnermostRun) {
+    TestProcess app;
+    auto& loop = app.loop();
+    std::vector<std::string> steps;
+    std::atomic<bool> nestedReturned{false};
+    // The outer run's stop arrives later, from another thread: the outer run must keep waiting for it.
+    std::thread other([&] {
+        while (!nestedReturned) std::this_thread::yield();
+        loop.post([&] {
+            steps.push_back("outer still running");
+            loop.stop();
+        });
+    });
+    loop.post([&] {
+        steps.push_back("outer task");
+        loop.post([&] {
+            steps.push_back("inside nested run");
+            loop.stop();
+        });
+        loop.run();  // a modal alert spinning the loop
+        steps.push_back("nested run returned");
+        nestedReturned = true;
+    });
+    loop.run();
+    other.join();
+    EXPECT_EQ(steps, (std::vector<std::string>{"outer task", "inside nested run", "nested run returned",
+                                               "outer still running"}));
+}
+
+TEST(RunLoop, RealClockSkipsMissedRepeatingTicks) {
+    auto clock = std::make_shared<ManualClock>();
+    platform::Process process({clock, TestProcess::makeTempHome()});
+    auto& loop = process.runLoop();
+    std::vector<double> ticks;
+    auto timer = loop.scheduleTimer(30.0, true, [&](platform::Timer&) { ticks.push_back(clock->now_); });
+    clock->now_ = 1095.0;  // the host was busy for three intervals
+    loop.runOnce(0);
+    EXPECT_EQ(ticks, (std::vector<double>{1095.0}));  // one tick, not a burst of three
+    EXPECT_DOUBLE_EQ(timer->fireDate(), 1120.0);     // back on the original grid
+    clock->now_ = 1119.0;
+    loop.runOnce(0);
+    EXPECT_EQ(ticks.size(), 1u);
+    clock->now_ = 1120.0;
+    loop.runOnce(0);
+    EXPECT_EQ(ticks.size(), 2u);
+    timer->invalidate();
+    std::filesystem::remove_all(process.homeDirectory());
+}
+
+TEST(RunLoop, TimerOutlivingItsLoopIsHarmless) {
+    std::shared_ptr<platform::Timer> timer;
+    {
+        TestProcess app;
+        timer = app.loop().scheduleTimer(1.0, true, [](platform::Timer&) {});
+    }
+    timer->invalidate();
+    EXPECT_FALSE(timer->isValid());
 }
