@@ -19,6 +19,7 @@ using FormFields = std::map<std::string, FormValue>;
 // app's error objects carry the same codes the phone would report.
 enum class HttpErrorCode : int {
     None = 0,
+    Unknown = -1,
     Cancelled = -999,
     BadURL = -1000,
     TimedOut = -1001,
@@ -28,6 +29,8 @@ enum class HttpErrorCode : int {
     NetworkConnectionLost = -1005,
     NotConnectedToInternet = -1009,
     BadServerResponse = -1011,
+    CannotDecodeContentData = -1016,
+    CannotParseResponse = -1017,
     SecureConnectionFailed = -1200,
     ServerCertificateUntrusted = -1202,
 };
