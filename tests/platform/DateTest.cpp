@@ -13,7 +13,6 @@ namespace {
 
 class DateTest : public ::testing::Test {
 protected:
-    void SetUp() override { Device::current()->setTimeZone("Asia/Shanghai"); }
     testing_support::TestProcess process;
     // 2026-03-02 09:00:00 in Shanghai, a Monday (the virtual clock's start).
     const double start = platform::VirtualClock::kDefaultStart;

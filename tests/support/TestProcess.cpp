@@ -3,6 +3,8 @@
 #include <atomic>
 #include <unistd.h>
 
+#include "platform/foundation/Device.h"
+
 namespace testing_support {
 
 std::filesystem::path TestProcess::makeTempHome() {
@@ -19,6 +21,8 @@ TestProcess::TestProcess() : TestProcess(makeTempHome(), false) {}
 TestProcess::TestProcess(std::filesystem::path home, bool keepHome)
     : home_(std::move(home)), keepHome_(keepHome), clock_(std::make_shared<platform::VirtualClock>()) {
     process_ = std::make_unique<platform::Process>(platform::Process::Options{clock_, home_});
+    // Dates in tests read the same on every machine.
+    platform::Device::current()->setTimeZone("Asia/Shanghai");
 }
 
 TestProcess::~TestProcess() {
