@@ -1,0 +1,93 @@
+#include "host/sandbox/lib/CourierBook.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace sandbox {
+
+CourierBook::CourierBook(const std::vector<CourierSeed>& seeds) {
+    for (const auto& seed : seeds) {
+        Courier courier;
+        courier.id = seed.id;
+        courier.account = seed.account;
+        courier.password = seed.password;
+        courier.name = seed.name;
+        courier.authentication = seed.authentication;
+        courier.profile = seed.profile;
+        couriers_[seed.id] = std::move(courier);
+        nextId_ = std::max(nextId_, seed.id + 1);
+    }
+}
+
+Courier* CourierBook::find(std::int64_t id) {
+    auto it = couriers_.find(id);
+    return it == couriers_.end() ? nullptr : &it->second;
+}
+
+Courier* CourierBook::findByAccount(const std::string& account) {
+    for (auto& [id, courier] : couriers_)
+        if (courier.account == account) return &courier;
+    return nullptr;
+}
+
+Courier& CourierBook::create(const std::string& account, const std::string& password) {
+    Courier& courier = couriers_[nextId_];
+    courier.id = nextId_++;
+    courier.account = account;
+    courier.password = password;
+    courier.name = nullptr;
+    courier.profile = {{"user_phone", account}};
+    return courier;
+}
+
+std::vector<const Courier*> CourierBook::all() const {
+    std::vector<const Courier*> list;
+    for (const auto& [id, courier] : couriers_) list.push_back(&courier);
+    return list;
+}
+
+std::string CourierBook::issueCode(const std::string& account, int scene, double now, double lifetime, int attempts,
+                                   std::mt19937_64& random) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%04u", static_cast<unsigned>(random() % 10000));
+    codes_[{account, scene}] = {digits, now + lifetime, attempts};
+    lastCodes_[account] = digits;
+    return digits;
+}
+
+CourierBook::CodeCheck CourierBook::useCode(const std::string& account, int scene, const std::string& code,
+                                            double now) {
+    auto it = codes_.find({account, scene});
+    if (it == codes_.end()) return CodeCheck::NoCode;
+    if (now > it->second.expires) {
+        codes_.erase(it);
+        return CodeCheck::Expired;
+    }
+    if (it->second.code != code) {
+        if (--it->second.attemptsLeft <= 0) codes_.erase(it);
+        return CodeCheck::Wrong;
+    }
+    codes_.erase(it);
+    return CodeCheck::Accepted;
+}
+
+std::optional<std::string> CourierBook::lastCode(const std::string& account) const {
+    auto it = lastCodes_.find(account);
+    if (it == lastCodes_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::string CourierBook::openSession(Courier& courier, std::mt19937_64& random) {
+    char token[40];
+    std::snprintf(token, sizeof token, "%016llx%016llx", static_cast<unsigned long long>(random()),
+                  static_cast<unsigned long long>(random()));
+    courier.tokens.insert(token);
+    return token;
+}
+
+bool CourierBook::hasSession(std::int64_t id, const std::string& token) {
+    Courier* courier = find(id);
+    return courier && !token.empty() && courier->tokens.count(token);
+}
+
+}  // namespace sandbox

@@ -1,0 +1,125 @@
+#include "host/sandbox/lib/PushHub.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace sandbox {
+
+std::string PushMessage::line() const {
+    nlohmann::json payload = {{"type", type}, {"title", title}, {"content", content}, {"order_id", orderId}};
+    return payload.dump() + "\n";
+}
+
+PushHub::PushHub(std::uint64_t seed) : random_(seed ^ 0x9e3779b97f4a7c15ULL) {}
+
+std::string PushHub::registerClient() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string id;
+    do {
+        char buffer[40];
+        std::snprintf(buffer, sizeof buffer, "%016llx%016llx", static_cast<unsigned long long>(random_()),
+                      static_cast<unsigned long long>(random_()));
+        id = buffer;
+    } while (clients_.count(id));
+    clients_[id];
+    return id;
+}
+
+bool PushHub::knows(const std::string& clientId) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return clients_.count(clientId) != 0;
+}
+
+std::vector<std::string> PushHub::clients() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> ids;
+    for (const auto& [id, client] : clients_) ids.push_back(id);
+    return ids;
+}
+
+std::size_t PushHub::send(const PushMessage& message, const std::vector<std::string>& clientIds) {
+    const std::string line = message.line();
+    std::size_t taken = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto& id : clientIds) {
+            auto it = clients_.find(id);
+            if (it == clients_.end()) continue;
+            auto& queue = it->second.queue;
+            if (queue.size() >= kQueueBound) queue.pop_front();
+            queue.push_back(line);
+            ++taken;
+        }
+    }
+    changed_.notify_all();
+    return taken;
+}
+
+std::size_t PushHub::broadcast(const PushMessage& message) { return send(message, clients()); }
+
+std::uint64_t PushHub::openStream(const std::string& clientId) {
+    std::uint64_t stream = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = clients_.find(clientId);
+        if (closed_ || it == clients_.end()) return 0;
+        stream = nextStream_++;
+        std::erase_if(streams_, [&](const auto& s) { return s.first == clientId; });
+        it->second.stream = stream;
+        streams_.emplace_back(clientId, stream);
+        while (streams_.size() > kStreamBound) {
+            auto oldest = clients_.find(streams_.front().first);
+            if (oldest != clients_.end() && oldest->second.stream == streams_.front().second) oldest->second.stream = 0;
+            streams_.pop_front();
+        }
+    }
+    changed_.notify_all();
+    return stream;
+}
+
+bool PushHub::liveLocked(const std::string& clientId, std::uint64_t stream) const {
+    auto it = clients_.find(clientId);
+    return !closed_ && it != clients_.end() && it->second.stream == stream;
+}
+
+PushHub::Next PushHub::next(const std::string& clientId, std::uint64_t stream, std::string& line,
+                            std::chrono::milliseconds wait) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait_for(lock, wait, [&] {
+        return !liveLocked(clientId, stream) || !clients_.at(clientId).queue.empty();
+    });
+    if (!liveLocked(clientId, stream)) return Next::Closed;
+    auto& queue = clients_.at(clientId).queue;
+    if (queue.empty()) return Next::Idle;
+    line = std::move(queue.front());
+    queue.pop_front();
+    return Next::Line;
+}
+
+void PushHub::putBack(const std::string& clientId, std::string line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = clients_.find(clientId);
+    if (it != clients_.end() && it->second.queue.size() < kQueueBound) it->second.queue.push_front(std::move(line));
+}
+
+void PushHub::closeStream(const std::string& clientId, std::uint64_t stream) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = clients_.find(clientId);
+    if (it != clients_.end() && it->second.stream == stream) it->second.stream = 0;
+    std::erase_if(streams_, [&](const auto& s) { return s.first == clientId && s.second == stream; });
+}
+
+std::size_t PushHub::openStreams() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return streams_.size();
+}
+
+void PushHub::close() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        closed_ = true;
+    }
+    changed_.notify_all();
+}
+
+}  // namespace sandbox

@@ -1,0 +1,259 @@
+#include "host/sandbox/lib/SandboxServer.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace sandbox {
+namespace {
+
+constexpr const char* kReplyType = "text/html; charset=utf-8";
+constexpr const char* kStreamType = "application/x-ndjson";
+
+std::string dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+void notFound(httplib::Response& res) {
+    res.status = 404;
+    res.set_content("Not Found", "text/plain");
+}
+
+// The address the client used to reach this server, for the absolute picture addresses of the
+// replies; falls back to the loopback address when the Host header is not a plain host:port.
+std::string pictureBase(const httplib::Request& req, const std::string& fallback) {
+    const std::string host = req.get_header_value("Host");
+    const bool plain = !host.empty() && host.size() < 256 && std::all_of(host.begin(), host.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+    });
+    return plain ? "http://" + host : fallback;
+}
+
+// A picture file by its bare name: no folder part, nothing hidden, always inside `folder`.
+bool readPicture(const std::filesystem::path& folder, const std::string& name, std::string& bytes,
+                 std::string& type) {
+    const auto dot = name.rfind('.');
+    if (dot == 0 || dot == std::string::npos) return false;
+    const std::string extension = name.substr(dot + 1);
+    const bool safe = std::all_of(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(dot), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+    });
+    if (!safe || (extension != "png" && extension != "jpg")) return false;
+    const std::filesystem::path file = folder / name;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return false;
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    if (!in && !in.eof()) return false;
+    bytes = buffer.str();
+    type = extension == "png" ? "image/png" : "image/jpeg";
+    return true;
+}
+
+}  // namespace
+
+SandboxServer::SandboxServer(SandboxOptions options)
+    : options_(std::move(options)), http_(std::make_unique<httplib::Server>()),
+      push_(std::make_shared<PushHub>(options_.seed)) {
+    if (!options_.clock) options_.clock = std::make_shared<platform::SystemClock>();
+    if (options_.dataDirectory.empty()) options_.dataDirectory = SandboxData::defaultDirectory();
+    addAccountEndpoints(router_);
+    addOrderEndpoints(router_);
+    addInfoEndpoints(router_);
+}
+
+SandboxServer::~SandboxServer() { stop(); }
+
+void SandboxServer::log(const std::string& line) const {
+    if (options_.logger) {
+        options_.logger(line);
+        return;
+    }
+    const std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%H:%M:%S", std::localtime(&now));
+    std::cerr << "[sandbox " << stamp << "] " << line << std::endl;
+}
+
+bool SandboxServer::start() {
+    if (started_) {
+        error_ = "the server was started before";
+        return false;
+    }
+    try {
+        world_ = std::make_unique<SandboxWorld>(SandboxData::load(options_.dataDirectory), options_.clock, options_.seed,
+                                                push_, [this](const std::string& line) { log(line); });
+    } catch (const SandboxDataError& e) {
+        error_ = std::string("sandbox data: ") + e.what();
+        return false;
+    }
+    http_->set_tcp_nodelay(true);
+    http_->set_keep_alive_max_count(100000);
+    http_->set_keep_alive_timeout(1);
+    const std::size_t threads = std::max<std::size_t>(4, options_.threads);
+    http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    route();
+    if (options_.port == 0) {
+        port_ = http_->bind_to_any_port("127.0.0.1");
+    } else {
+        port_ = http_->bind_to_port("127.0.0.1", options_.port) ? options_.port : -1;
+    }
+    if (port_ <= 0) {
+        error_ = "cannot listen on 127.0.0.1:" + std::to_string(options_.port);
+        port_ = -1;
+        return false;
+    }
+    started_ = true;
+    listener_ = std::thread([this] { http_->listen_after_bind(); });
+    // stop() can only end a listener that has begun to listen.
+    while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!options_.clock->isVirtual()) ticker_ = std::thread([this] { tickerMain(); });
+    log("listening on " + baseUrl() + " (main " + mainBase() + ", order " + orderBase() + ")");
+    return true;
+}
+
+void SandboxServer::stop() {
+    if (!started_) return;
+    {
+        std::lock_guard<std::mutex> lock(tickerMutex_);
+        if (stopping_) return;
+        stopping_ = true;
+    }
+    tickerWake_.notify_all();
+    push_->close();
+    http_->stop();
+    if (listener_.joinable()) listener_.join();
+    if (ticker_.joinable()) ticker_.join();
+}
+
+bool SandboxServer::running() const { return started_ && http_->is_running(); }
+
+std::string SandboxServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string SandboxServer::mainBase() const { return baseUrl() + "/main/"; }
+std::string SandboxServer::orderBase() const { return baseUrl() + "/order/"; }
+std::vector<std::string> SandboxServer::endpointPaths() const { return router_.paths(); }
+
+void SandboxServer::tick() {
+    if (!world_) return;
+    std::lock_guard<std::mutex> lock(world_->mutex());
+    world_->tick();
+}
+
+void SandboxServer::tickerMain() {
+    std::unique_lock<std::mutex> lock(tickerMutex_);
+    while (!stopping_) {
+        tickerWake_.wait_for(lock, std::chrono::milliseconds(100));
+        if (stopping_) break;
+        lock.unlock();
+        tick();
+        lock.lock();
+    }
+}
+
+std::optional<std::string> SandboxServer::lastSmsCode(const std::string& account) const {
+    if (!world_) return std::nullopt;
+    std::lock_guard<std::mutex> lock(world_->mutex());
+    return world_->couriers().lastCode(account);
+}
+
+std::int64_t SandboxServer::spawnOrder() {
+    std::lock_guard<std::mutex> lock(world_->mutex());
+    return world_->spawnOrder().id;
+}
+
+std::size_t SandboxServer::push(const PushMessage& message, const std::string& clientId) {
+    return clientId.empty() ? push_->broadcast(message) : push_->send(message, {clientId});
+}
+
+std::size_t SandboxServer::openPushStreams() const { return push_->openStreams(); }
+
+void SandboxServer::route() {
+    http_->Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
+        if (const ApiRouter::Endpoint* endpoint = router_.find(req.path)) {
+            FormFields form(req.params);
+            Json reply;
+            {
+                std::lock_guard<std::mutex> lock(world_->mutex());
+                world_->tick();
+                ApiRequest request{form, *world_, pictureBase(req, baseUrl())};
+                reply = ApiRouter::answer(*endpoint, request);
+            }
+            res.set_content(dump(reply), kReplyType);
+            if (options_.logRequests) log("POST " + req.path + " -> " + dump(reply.value("code", Json())));
+        } else if (req.path == "/push/register") {
+            const std::string id = push_->registerClient();
+            log("push client " + id + " registered");
+            res.set_content(dump({{"code", 10000}, {"clientid", id}}), "application/json");
+        } else if (req.path == "/push/send") {
+            FormFields form(req.params);
+            const auto type = form.optional("type");
+            if (!type || type->empty()) {
+                res.status = 400;
+                res.set_content(dump({{"code", 10002}, {"msg", "缺少参数type"}}), "application/json");
+                return;
+            }
+            PushMessage message{*type, form.optional("title").value_or(""), form.optional("content").value_or(""),
+                                form.optional("order_id").value_or("")};
+            const std::size_t taken = push(message, form.optional("clientid").value_or(""));
+            res.set_content(dump({{"code", 10000}, {"delivered", taken}}), "application/json");
+        } else {
+            notFound(res);
+        }
+    });
+    http_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+        static const std::string pictures = "/pictures/";
+        if (req.path == "/push/stream") {
+            const std::string id = req.get_param_value("clientid");
+            const std::uint64_t stream = push_->openStream(id);
+            if (stream == 0) {
+                res.status = 404;
+                res.set_content(dump({{"code", 10008}, {"msg", "unknown push client"}}), "application/json");
+                return;
+            }
+            auto hub = push_;
+            res.set_chunked_content_provider(
+                kStreamType,
+                [hub, id, stream](std::size_t, httplib::DataSink& sink) {
+                    std::string line;
+                    switch (hub->next(id, stream, line, std::chrono::milliseconds(200))) {
+                    case PushHub::Next::Idle: return true;
+                    case PushHub::Next::Closed: sink.done(); return true;
+                    case PushHub::Next::Line: break;
+                    }
+                    if (sink.write(line.data(), line.size())) return true;
+                    hub->putBack(id, std::move(line));
+                    return false;
+                },
+                [hub, id, stream](bool) { hub->closeStream(id, stream); });
+        } else if (req.path.rfind(pictures, 0) == 0) {
+            std::string bytes, type;
+            if (!readPicture(world_->data().pictures, req.path.substr(pictures.size()), bytes, type)) return notFound(res);
+            res.set_content(bytes, type);
+        } else if (router_.find(req.path)) {
+            res.status = 405;
+            res.set_content("Method Not Allowed", "text/plain");
+        } else {
+            notFound(res);
+        }
+    });
+    http_->set_exception_handler([this](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
+        std::string what = "unknown error";
+        try {
+            std::rethrow_exception(ep);
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+        }
+        log("error answering " + req.path + ": " + what);
+        res.status = 500;
+        res.set_content(dump({{"code", 500}, {"msg", "服务器内部错误"}}), kReplyType);
+    });
+}
+
+}  // namespace sandbox

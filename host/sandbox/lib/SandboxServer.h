@@ -1,0 +1,97 @@
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/sandbox/lib/ApiRouter.h"
+#include "host/sandbox/lib/PushHub.h"
+#include "host/sandbox/lib/SandboxWorld.h"
+#include "platform/foundation/Clock.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace sandbox {
+
+struct SandboxOptions {
+    int port = 0;                                // 0: any free port
+    std::filesystem::path dataDirectory;         // empty: resources/sandbox of the source tree
+    std::uint64_t seed = 1;                      // SMS codes, tokens, client ids, new orders
+    // Time of the platform. A virtual clock moves only when the owner moves it and calls tick();
+    // any other clock is followed by a thread of the server's own. None: the system clock.
+    std::shared_ptr<platform::Clock> clock;
+    Logger logger;                               // none: lines go to standard error
+    std::size_t threads = 32;                    // each open connection holds one
+    bool logRequests = false;
+};
+
+// A local stand-in of the platform's HTTP API on 127.0.0.1: the endpoints under "/main/" and
+// "/order/" (point the app's two base addresses there), pictures under "/pictures/", and the push
+// stream under "/push/". Runs on threads of its own; every method may be called from any thread.
+class SandboxServer {
+public:
+    explicit SandboxServer(SandboxOptions options = {});
+    ~SandboxServer();
+    SandboxServer(const SandboxServer&) = delete;
+    SandboxServer& operator=(const SandboxServer&) = delete;
+
+    // Reads the data and starts listening. False, with error(), when the data cannot be read or
+    // the port cannot be taken. A server starts once.
+    bool start();
+    // Ends the push streams and the connections and joins the threads. A connection that sits
+    // idle between requests is let go within the keep-alive timeout (one second).
+    void stop();
+    bool running() const;
+    const std::string& error() const { return error_; }
+
+    int port() const { return port_; }
+    std::string baseUrl() const;     // "http://127.0.0.1:PORT"
+    std::string mainBase() const;    // baseUrl() + "/main/"
+    std::string orderBase() const;   // baseUrl() + "/order/"
+    std::vector<std::string> endpointPaths() const;
+
+    // Runs what fell due on the clock: allocations ("choose"), add-on orders ("single"), new
+    // orders ("publish"). Requests run it too, before they are answered.
+    void tick();
+
+    // State for tests and hosts.
+    std::optional<std::string> lastSmsCode(const std::string& account) const;
+    std::int64_t spawnOrder();
+    // To one push client, or to all when `clientId` is empty; how many took it.
+    std::size_t push(const PushMessage& message, const std::string& clientId = "");
+    std::size_t openPushStreams() const;
+    // Runs `f` with the platform's state, under its lock.
+    template <class F>
+    auto withWorld(F&& f) {
+        std::lock_guard<std::mutex> lock(world_->mutex());
+        return f(*world_);
+    }
+
+private:
+    void route();
+    void log(const std::string& line) const;
+    void tickerMain();
+
+    SandboxOptions options_;
+    std::string error_;
+    int port_ = -1;
+    std::unique_ptr<httplib::Server> http_;
+    std::shared_ptr<PushHub> push_;
+    std::unique_ptr<SandboxWorld> world_;
+    ApiRouter router_;
+    std::thread listener_;
+    std::thread ticker_;
+    std::mutex tickerMutex_;
+    std::condition_variable tickerWake_;
+    bool started_ = false;
+    bool stopping_ = false;
+};
+
+}  // namespace sandbox

@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+
+#include "host/sandbox/lib/CourierBook.h"
+#include "host/sandbox/lib/OrderBook.h"
+#include "host/sandbox/lib/PushHub.h"
+#include "host/sandbox/lib/SandboxData.h"
+#include "platform/foundation/Clock.h"
+
+namespace sandbox {
+
+using Logger = std::function<void(const std::string&)>;
+
+// The platform's state: couriers, orders, what happens on its own as time passes, and the pushes
+// that tell the app about it. One lock guards it all; callers hold mutex() around every use.
+class SandboxWorld {
+public:
+    SandboxWorld(SandboxData data, std::shared_ptr<platform::Clock> clock, std::uint64_t seed,
+                 std::shared_ptr<PushHub> push, Logger logger);
+
+    std::mutex& mutex() const { return mutex_; }
+    double now() const { return clock_->now(); }
+    double startTime() const { return start_; }
+
+    // Runs what fell due by now: allocations, add-on orders, new orders.
+    void tick();
+
+    const SandboxData& data() const { return data_; }
+    CourierBook& couriers() { return couriers_; }
+    OrderBook& orders() { return orders_; }
+    PushHub& push() { return *push_; }
+    std::mt19937_64& random() { return random_; }
+    void log(const std::string& line) const;
+
+    // A new open order, announced to every push client.
+    Order& spawnOrder();
+    // To the clients whose id the courier uploaded as push token; to every client when none.
+    std::size_t pushToCourier(std::int64_t courier, const PushMessage& message);
+
+    // The user record of the login and session-check replies (without the server token).
+    Json userRecord(const Courier& courier, const std::string& pictureBase);
+    // `value` as an absolute address: relative ones name a picture served here.
+    static std::string absolute(const std::string& pictureBase, const std::string& value);
+
+private:
+    mutable std::mutex mutex_;
+    SandboxData data_;
+    std::shared_ptr<platform::Clock> clock_;
+    double start_;
+    std::shared_ptr<PushHub> push_;
+    Logger logger_;
+    std::mt19937_64 random_;
+    CourierBook couriers_;
+    OrderBook orders_;
+    double nextSpawn_ = 0;
+};
+
+}  // namespace sandbox
