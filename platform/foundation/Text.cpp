@@ -139,6 +139,79 @@ TextRange rangeOfString(std::string_view s, std::string_view needle) {
     return {utf16Length(s.substr(0, at)), utf16Length(needle)};
 }
 
+std::string replaceRange(std::string_view s, std::size_t location, std::size_t length, std::string_view replacement) {
+    // Widened (not narrowed) to whole characters: an edit that touches half a pair takes all of it.
+    std::size_t to = length > kNotFound - location ? kNotFound : location + length;
+    std::size_t units = 0, i = 0, begin = s.size(), end = s.size();
+    bool begun = false;
+    while (i < s.size()) {
+        std::size_t start = i;
+        std::size_t width = decodeUtf8(s, i) >= 0x10000 ? 2 : 1;
+        if (!begun && units + width > location) {
+            begin = start;
+            begun = true;
+        }
+        if (begun && length == 0) {
+            end = begin;
+            break;
+        }
+        if (begun && units + width >= to) {
+            end = i;
+            break;
+        }
+        units += width;
+    }
+    std::string out(s.substr(0, begin));
+    out.append(replacement);
+    out.append(s.substr(end));
+    return out;
+}
+
+std::string replaceOccurrences(std::string_view text, std::string_view target, std::string_view replacement) {
+    if (target.empty()) return std::string(text);
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(target, from)) != std::string_view::npos; from = at + target.size()) {
+        out.append(text.substr(from, at - from));
+        out.append(replacement);
+    }
+    out.append(text.substr(from));
+    return out;
+}
+
+std::vector<std::string> componentsSeparatedByString(std::string_view text, std::string_view separator) {
+    std::vector<std::string> pieces;
+    if (separator.empty()) return {std::string(text)};
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(separator, from)) != std::string_view::npos; from = at + separator.size())
+        pieces.emplace_back(text.substr(from, at - from));
+    pieces.emplace_back(text.substr(from));
+    return pieces;
+}
+
+std::string trimCharacters(std::string_view text, std::string_view characters) {
+    std::u32string set;
+    for (std::size_t i = 0; i < characters.size();) set += decodeUtf8(characters, i);
+    auto inSet = [&](std::size_t at, std::size_t& next) {
+        next = at;
+        return set.find(decodeUtf8(text, next)) != std::u32string::npos;
+    };
+    std::size_t begin = 0, next = 0;
+    while (begin < text.size() && inSet(begin, next)) begin = next;
+    // Walk forward once more to find where the trailing run of set characters starts.
+    std::size_t end = begin, i = begin;
+    while (i < text.size()) {
+        bool trimmed = inSet(i, next);
+        i = next;
+        if (!trimmed) end = i;
+    }
+    return std::string(text.substr(begin, end - begin));
+}
+
+std::string trimWhitespace(std::string_view text) {
+    return trimCharacters(text, " \t\n\r\v\f\u00A0\u2028\u2029\u3000");
+}
+
 bool hasPrefix(std::string_view text, std::string_view prefix) { return !prefix.empty() && text.starts_with(prefix); }
 bool hasSuffix(std::string_view text, std::string_view suffix) { return !suffix.empty() && text.ends_with(suffix); }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "platform/foundation/Value.h"
 
@@ -37,6 +38,18 @@ std::string substringFromIndex(std::string_view utf8, std::size_t index);
 std::string substringToIndex(std::string_view utf8, std::size_t index);
 // First occurrence of `needle` in UTF-16 units; {kNotFound, 0} when absent or needle empty.
 TextRange rangeOfString(std::string_view utf8, std::string_view needle);
+
+// `text` with the UTF-16 range replaced (what a text field becomes after an edit); the range is
+// clamped and widened to whole characters.
+std::string replaceRange(std::string_view utf8, std::size_t location, std::size_t length, std::string_view replacement);
+// Every occurrence of `target` replaced (nothing when `target` is empty).
+std::string replaceOccurrences(std::string_view text, std::string_view target, std::string_view replacement);
+// Pieces between separators ("a,,b" -> "a", "", "b"; "" -> one empty piece), as the phone splits.
+std::vector<std::string> componentsSeparatedByString(std::string_view text, std::string_view separator);
+// Removes, from both ends, the characters (code points) that occur in `characters`.
+std::string trimCharacters(std::string_view text, std::string_view characters);
+// Blanks and line ends at both ends.
+std::string trimWhitespace(std::string_view text);
 
 bool hasPrefix(std::string_view text, std::string_view prefix);
 bool hasSuffix(std::string_view text, std::string_view suffix);

@@ -62,6 +62,24 @@ TEST(Text, RangesPrefixesAndSuffixes) {
     EXPECT_FALSE(platform::hasSuffix("!", "成功!"));
 }
 
+TEST(Text, EditsSplitsAndTrims) {
+    // A text field's edit: replace a UTF-16 range, widened to whole characters.
+    EXPECT_EQ(platform::replaceRange(kMixed, 1, 1, "X"), "送X😀达b");
+    EXPECT_EQ(platform::replaceRange(kMixed, 3, 1, ""), "送a达b");      // half the emoji takes all of it
+    EXPECT_EQ(platform::replaceRange(kMixed, 6, 0, "c"), kMixed + "c");  // append at the end
+    EXPECT_EQ(platform::replaceRange(kMixed, 99, 3, "c"), kMixed + "c");
+    EXPECT_EQ(platform::replaceRange(kMixed, 0, 0, "c"), "c" + kMixed);
+    EXPECT_EQ(platform::replaceRange(kMixed, 3, 0, "c"), "送ac😀达b");  // inserting inside a pair goes before it
+    EXPECT_EQ(platform::replaceOccurrences("a b  c", " ", ""), "abc");
+    EXPECT_EQ(platform::componentsSeparatedByString("2026-03-01,,2026-03-05", ","),
+              (std::vector<std::string>{"2026-03-01", "", "2026-03-05"}));
+    EXPECT_EQ(platform::componentsSeparatedByString("", ","), (std::vector<std::string>{""}));
+    EXPECT_EQ(platform::trimCharacters("<6a2f 09bc>", "<>"), "6a2f 09bc");
+    EXPECT_EQ(platform::trimCharacters("<<>>", "<>"), "");
+    EXPECT_EQ(platform::trimCharacters("😀x😀", "😀"), "x");
+    EXPECT_EQ(platform::trimWhitespace("\u3000 送达 \n"), "送达");
+}
+
 TEST(Text, FormatsPrintfConversionsAndDescriptions) {
     Json reply = Json::parse(R"({"phone": "13800000000", "code": 88, "rate": 12.5, "none": null})");
     struct Row {
