@@ -63,7 +63,7 @@ TEST_F(FileManagerTest, RefusesUnsafeNamesFromOutside) {
         EXPECT_FALSE(FileManager::isSafeFileName(bad)) << bad;
         EXPECT_FALSE(FileManager::childPath(folder, bad)) << bad;
     }
-    for (const std::string& good : {"a.png", "..png", "图片 1.jpg", "...", "a..b"}) {
+    for (const char* good : {"a.png", "..png", "图片 1.jpg", "...", "a..b"}) {
         auto child = FileManager::childPath(folder, good);
         ASSERT_TRUE(child) << good;
         EXPECT_EQ(child->parent_path(), folder);
