@@ -20,6 +20,9 @@ Process::Process(Options options)
 }
 
 Process::~Process() {
+    // Work still waiting on the loop holds screens and blocks whose destructors reach this
+    // process (removing observers, invalidating timers): release it first, with all else intact.
+    runLoop_->discardPendingWork();
     // Tear single instances down newest first while this process is still current, so their
     // destructors may still reach the loop and older instances.
     while (!order_.empty()) {

@@ -27,16 +27,46 @@ void Timer::fire() {
 RunLoop::RunLoop(std::shared_ptr<Clock> clock)
     : clock_(std::move(clock)), mainThread_(std::this_thread::get_id()) {}
 
-RunLoop::~RunLoop() {
+RunLoop::~RunLoop() { discardPendingWork(); }
+
+void RunLoop::stopWorker() {
     {
         std::lock_guard lock(workerMutex_);
         workerQuit_ = true;
     }
     workerCv_.notify_all();
     if (workerThread_.joinable()) workerThread_.join();
-    // Timers still scheduled lose their loop so that a late invalidate() is harmless.
-    for (auto& [seq, s] : entries_)
-        if (s.timer) s.timer->loop_ = nullptr;
+}
+
+void RunLoop::discardPendingWork() {
+    stopWorker();
+    // Releasing a task can run destructors that post or schedule again; those are dropped on the
+    // next round. Each round takes the containers out first, so such calls see a consistent loop.
+    for (int round = 0; round < 16; ++round) {
+        std::deque<Task> posted, workers;
+        std::map<std::uint64_t, Scheduled> entries;
+        std::vector<Timer::Callback> callbacks;
+        {
+            std::lock_guard lock(postedMutex_);
+            posted.swap(posted_);
+        }
+        {
+            std::lock_guard lock(workerMutex_);
+            workers.swap(workers_);
+        }
+        entries.swap(entries_);
+        deadlines_.clear();
+        for (auto& [seq, scheduled] : entries) {
+            if (!scheduled.timer) continue;
+            Timer& timer = *scheduled.timer;
+            timer.loop_ = nullptr;  // a late invalidate() is harmless
+            timer.valid_ = false;
+            timer.entry_ = 0;
+            callbacks.push_back(std::move(timer.callback_));
+            timer.callback_ = nullptr;
+        }
+        if (posted.empty() && workers.empty() && entries.empty()) return;
+    }
 }
 
 void RunLoop::post(Task task) {

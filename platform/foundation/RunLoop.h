@@ -91,6 +91,10 @@ public:
     void setWakeHandler(std::function<void()> handler);
 
     std::size_t pendingDeadlines() const;
+    // Drops every posted task, delayed task, timer and background job still waiting (timers are
+    // invalidated). The owning Process calls it first when it ends, so that what the work holds
+    // is released while the Process and its single instances can still be reached.
+    void discardPendingWork();
     bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
 
 private:
@@ -127,6 +131,7 @@ private:
     std::uint64_t nextSeq_ = 1;
 
     void workerMain();
+    void stopWorker();
     std::mutex workerMutex_;
     std::condition_variable workerCv_;
     std::deque<Task> workers_;

@@ -173,3 +173,26 @@ TEST(RunLoop, TimerOutlivingItsLoopIsHarmless) {
     timer->invalidate();
     EXPECT_FALSE(timer->isValid());
 }
+
+TEST(RunLoop, WorkLeftAtExitIsDroppedWhileItsProcessIsStillCurrent) {
+    // Pending work holds objects whose destructors reach the process (a screen removing its
+    // observers, a holder invalidating its timer): they must find their own process, whole.
+    struct Screen {
+        platform::Process* expected;
+        int* seenCurrent;
+        ~Screen() {
+            if (platform::Process::exists() && &platform::Process::current() == expected) ++*seenCurrent;
+            platform::mainLoop().postAfter(1.0, [] {});  // must not land in a half-destroyed loop
+        }
+    };
+    int seenCurrent = 0;
+    {
+        TestProcess app;
+        auto& loop = app.loop();
+        auto timer = loop.scheduleTimer(5.0, true, [s = std::make_shared<Screen>(&app.process(), &seenCurrent)](platform::Timer&) {});
+        loop.postAfter(3.0, [s = std::make_shared<Screen>(&app.process(), &seenCurrent)] {});
+        loop.post([s = std::make_shared<Screen>(&app.process(), &seenCurrent)] {});
+        loop.dispatchBackground([s = std::make_shared<Screen>(&app.process(), &seenCurrent)] {});
+    }
+    EXPECT_EQ(seenCurrent, 4);
+}
