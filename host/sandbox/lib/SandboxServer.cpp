@@ -93,6 +93,12 @@ bool SandboxServer::start() {
         error_ = std::string("sandbox data: ") + e.what();
         return false;
     }
+    // The library's default also sets SO_REUSEPORT, which would let a second server share a taken
+    // port without a word; only the quick rebind of SO_REUSEADDR is wanted.
+    http_->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     http_->set_tcp_nodelay(true);
     http_->set_keep_alive_max_count(100000);
     http_->set_keep_alive_timeout(1);

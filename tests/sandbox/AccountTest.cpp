@@ -1,0 +1,166 @@
+#include "tests/sandbox/SandboxClient.h"
+
+namespace sandbox_test {
+namespace {
+
+using sandbox::InProcessSandbox;
+
+const std::string kSendCode = SandboxClient::main("/UserCenter/Index/sendSMSCode");
+const std::string kLoginByCode = SandboxClient::main("/UserCenter/Index/login");
+const std::string kCheckUser = SandboxClient::main("/UserCenter/Index/checkUser");
+
+httplib::Params codeRequest(const std::string& phone, const std::string& scene) {
+    return {{"user_account", phone}, {"app_type", "1"}, {"scene_type", scene}, {"sms_type", "1"}};
+}
+httplib::Params codeLogin(const std::string& phone, const std::string& code) {
+    return {{"user_account", phone}, {"user_terminal", "0"}, {"msg_code", code}, {"app_version", "2.3.1"}};
+}
+
+TEST(SandboxAccount, PasswordLoginAnswersEachCourierByTheirState) {
+    InProcessSandbox sandbox;
+    SandboxClient client(sandbox);
+    struct Case {
+        std::string phone, password;
+        int code;
+        Json name;
+        int authentication;
+    } cases[] = {
+        {InProcessSandbox::kDemoPhone, InProcessSandbox::kDemoPassword, 20011, "张师傅", 1},
+        {InProcessSandbox::kWaitingPhone, InProcessSandbox::kWaitingPassword, 20011, "李师傅", 0},
+        {InProcessSandbox::kNewPhone, InProcessSandbox::kNewPassword, 20011, nullptr, 0},
+        {InProcessSandbox::kDemoPhone, "wrong-password", 20012, {}, 0},
+        {"13912345678", "whatever1", 20002, {}, 0},
+        {"12345", "whatever1", 20001, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.phone + " / " + c.password);
+        const Json reply = client.loginByPassword(c.phone, c.password);
+        EXPECT_EQ(reply["code"], c.code);
+        EXPECT_FALSE(reply["msg"].get<std::string>().empty());
+        if (c.code != 20011) continue;
+        const Json& record = reply["data"];
+        EXPECT_EQ(record["user_name"], c.name);
+        EXPECT_EQ(record["is_authentication"], c.authentication);
+        EXPECT_EQ(record["user_phone"], c.phone);
+        EXPECT_TRUE(record["user_id"].is_string());
+        EXPECT_EQ(record["server_sign"].get<std::string>().size(), 32u);
+        EXPECT_FALSE(record.contains("user_password"));
+    }
+}
+
+TEST(SandboxAccount, SmsCodeFromTheLogLogsInOnceAndOnlyForItsAccount) {
+    InProcessSandbox sandbox;
+    SandboxClient client(sandbox);
+    ASSERT_EQ(client.api(kSendCode, codeRequest(InProcessSandbox::kDemoPhone, "1"))["code"], 20008);
+
+    std::string code;
+    for (const auto& line : sandbox.log())
+        if (line.find(InProcessSandbox::kDemoPhone) != std::string::npos && line.find("code ") != std::string::npos)
+            code = line.substr(line.rfind(' ') + 1);
+    ASSERT_EQ(code.size(), 4u);
+    EXPECT_EQ(code, sandbox.smsCode(InProcessSandbox::kDemoPhone));
+
+    const std::string wrong = code == "0000" ? "1111" : "0000";
+    EXPECT_EQ(client.code(kLoginByCode, codeLogin(InProcessSandbox::kDemoPhone, wrong)), 20009);
+    EXPECT_EQ(client.code(kLoginByCode, codeLogin(InProcessSandbox::kWaitingPhone, code)), 20009);
+    const Json reply = client.api(kLoginByCode, codeLogin(InProcessSandbox::kDemoPhone, code));
+    EXPECT_EQ(reply["code"], 20011);
+    EXPECT_EQ(reply["data"]["user_id"], "1001");
+    // Spent once used.
+    EXPECT_EQ(client.code(kLoginByCode, codeLogin(InProcessSandbox::kDemoPhone, code)), 20009);
+}
+
+TEST(SandboxAccount, SmsCodesExpireAndAreSpentByRepeatedWrongTries) {
+    InProcessSandbox sandbox;
+    SandboxClient client(sandbox);
+    client.api(kSendCode, codeRequest(InProcessSandbox::kDemoPhone, "1"));
+    std::string code = sandbox.smsCode(InProcessSandbox::kDemoPhone);
+    sandbox.advance(301);
+    EXPECT_EQ(client.code(kLoginByCode, codeLogin(InProcessSandbox::kDemoPhone, code)), 20010);
+
+    client.api(kSendCode, codeRequest(InProcessSandbox::kDemoPhone, "1"));
+    code = sandbox.smsCode(InProcessSandbox::kDemoPhone);
+    const std::string wrong = code == "0000" ? "1111" : "0000";
+    for (int i = 0; i < 5; ++i) client.code(kLoginByCode, codeLogin(InProcessSandbox::kDemoPhone, wrong));
+    EXPECT_EQ(client.code(kLoginByCode, codeLogin(InProcessSandbox::kDemoPhone, code)), 20009);
+}
+
+TEST(SandboxAccount, CodeRequestsFollowTheScene) {
+    InProcessSandbox sandbox;
+    SandboxClient client(sandbox);
+    EXPECT_EQ(client.code(kSendCode, codeRequest("13912345678", "1")), 20002);  // login: unknown account
+    EXPECT_EQ(client.code(kSendCode, codeRequest(InProcessSandbox::kDemoPhone, "2")), 20030);  // register: taken
+    EXPECT_EQ(client.code(kSendCode, codeRequest("13912345678", "2")), 20008);
+    EXPECT_EQ(client.code(kSendCode, codeRequest(InProcessSandbox::kDemoPhone, "3")), 20008);
+    EXPECT_EQ(client.code(kSendCode, codeRequest(InProcessSandbox::kDemoPhone, "9")), 10002);
+}
+
+TEST(SandboxAccount, CheckUserHonoursOnlyTheTokenOfThatCourier) {
+    InProcessSandbox sandbox;
+    SandboxClient client(sandbox);
+    const Json login = client.loginByPassword(InProcessSandbox::kDemoPhone, InProcessSandbox::kDemoPassword);
+    const std::string token = login["data"]["server_sign"];
+    const Json other = client.loginByPassword(InProcessSandbox::kWaitingPhone, InProcessSandbox::kWaitingPassword);
+
+    auto check = [&](const std::string& id, const std::string& tokenText) {
+        return client.api(kCheckUser, {{"user_id", id}, {"server_token", tokenText}, {"app_type", "1"}});
+    };
+    const Json ok = check("1001", token);
+    EXPECT_EQ(ok["code"], 20011);
+    EXPECT_EQ(ok["data"]["server_sign"], token);
+    EXPECT_EQ(ok["data"]["user_name"], "张师傅");
+    EXPECT_EQ(check("1001", "")["code"], 20013);
+    EXPECT_EQ(check("1001", other["data"]["server_sign"])["code"], 20013);
+    EXPECT_EQ(check("1002", token)["code"], 20013);
+    EXPECT_EQ(check("4711", token)["code"], 20013);
+}
+
+TEST(SandboxAccount, RegistrationGivesANamelessCourierWhoseFormAwaitsApproval) {
+    InProcessSandbox sandbox;
+    SandboxClient client(sandbox);
+    const std::string phone = "13911112222";
+    client.api(kSendCode, codeRequest(phone, "2"));
+    const Json reply = client.api(SandboxClient::main("/UserCenter/Index/register"),
+                                  {{"user_account", phone}, {"msg_code", sandbox.smsCode(phone)}, {"user_password", "secret1"},
+                                   {"app_version", "2.3.1"}, {"user_terminal", "0"}});
+    ASSERT_EQ(reply["code"], 20011);
+    EXPECT_TRUE(reply["data"]["user_name"].is_null());
+    const std::string id = reply["data"]["user_id"];
+    EXPECT_EQ(client.code(SandboxClient::main("/UserCenter/Index/addServerInfo"),
+                          {{"user_id", id}, {"user_name", "王师傅"}, {"app_type", "1"}, {"user_terminal", "0"}}),
+              20027);
+    const Json again = client.loginByPassword(phone, "secret1");
+    EXPECT_EQ(again["data"]["user_name"], "王师傅");
+    EXPECT_EQ(again["data"]["is_authentication"], 0);
+}
+
+TEST(SandboxAccount, PasswordResetEndsTheOldSessions) {
+    InProcessSandbox sandbox;
+    SandboxClient client(sandbox);
+    const std::string old = client.loginByPassword(InProcessSandbox::kDemoPhone, InProcessSandbox::kDemoPassword)["data"]["server_sign"];
+    client.api(kSendCode, codeRequest(InProcessSandbox::kDemoPhone, "3"));
+    const Json reset = client.api(SandboxClient::main("/UserCenter/Index/resetpassword"),
+                                  {{"user_account", InProcessSandbox::kDemoPhone},
+                                   {"msg_code", sandbox.smsCode(InProcessSandbox::kDemoPhone)},
+                                   {"user_password", "newpass9"}, {"app_version", "2.3.1"}, {"user_terminal", "0"}});
+    ASSERT_EQ(reset["code"], 20011);
+    EXPECT_EQ(client.code(kCheckUser, {{"user_id", "1001"}, {"server_token", old}, {"app_type", "1"}}), 20013);
+    EXPECT_EQ(client.code(kCheckUser, {{"user_id", "1001"}, {"server_token", reset["data"]["server_sign"]}, {"app_type", "1"}}),
+              20011);
+    EXPECT_EQ(client.loginByPassword(InProcessSandbox::kDemoPhone, InProcessSandbox::kDemoPassword)["code"], 20012);
+    EXPECT_EQ(client.loginByPassword(InProcessSandbox::kDemoPhone, "newpass9")["code"], 20011);
+}
+
+TEST(SandboxAccount, TheSameSeedSendsTheSameCodes) {
+    std::string first, second;
+    for (std::string* code : {&first, &second}) {
+        InProcessSandbox sandbox(42);
+        SandboxClient client(sandbox);
+        client.api(kSendCode, codeRequest(InProcessSandbox::kDemoPhone, "1"));
+        *code = sandbox.smsCode(InProcessSandbox::kDemoPhone);
+    }
+    EXPECT_EQ(first, second);
+}
+
+}  // namespace
+}  // namespace sandbox_test

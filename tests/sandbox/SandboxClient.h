@@ -1,0 +1,68 @@
+#pragma once
+#include <httplib.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "host/sandbox/lib/InProcessSandbox.h"
+
+namespace sandbox_test {
+
+using Json = nlohmann::json;
+
+// Talks to an in-process sandbox over real HTTP on 127.0.0.1, form-encoded as the app does.
+class SandboxClient {
+public:
+    explicit SandboxClient(sandbox::InProcessSandbox& sandbox) : client_("127.0.0.1", sandbox.port()) {
+        client_.set_read_timeout(5, 0);
+    }
+
+    httplib::Result raw(const std::string& path, const httplib::Params& fields) { return client_.Post(path.c_str(), fields); }
+
+    // An API call: a 200 reply labelled text/html whose body is a JSON object with a code.
+    Json api(const std::string& path, const httplib::Params& fields) {
+        auto res = raw(path, fields);
+        if (!res) {
+            ADD_FAILURE() << path << ": no reply";
+            return Json();
+        }
+        EXPECT_EQ(res->status, 200) << path;
+        EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8") << path;
+        Json json = Json::parse(res->body, nullptr, false);
+        EXPECT_TRUE(json.is_object() && json.contains("code") && json.contains("msg") && json.contains("data"))
+            << path << ": " << res->body;
+        return json;
+    }
+    int code(const std::string& path, const httplib::Params& fields) { return api(path, fields).value("code", -1); }
+
+    // Main-host paths are "/main/" + the app's format tail; order-host ones "/order/" + tail.
+    static std::string main(const std::string& tail) { return "/main/" + tail; }
+    static std::string order(const std::string& tail) { return "/order/" + tail; }
+
+    Json loginByPassword(const std::string& phone, const std::string& password) {
+        return api(main("/UserCenter/Index/loginpwd"),
+                   {{"user_account", phone}, {"user_terminal", "0"}, {"user_password", password}, {"app_version", "2.3.1"}});
+    }
+    Json hall(const std::string& userId, const std::string& page = "0", const std::string& lat = "30.670000",
+              const std::string& lng = "104.060000") {
+        return api(order("/Home/ServerOrder/listOrderLobbyMaxThree"),
+                   {{"page", page}, {"version", "2.3.1"}, {"user_id", userId}, {"latitude", lat}, {"longitude", lng}});
+    }
+    Json viewOrder(const std::string& orderId, const std::string& userId) {
+        return api(order("/Home/ServerOrder/viewOrder"), {{"order_id", orderId}, {"user_id", userId}});
+    }
+
+private:
+    httplib::Client client_;
+};
+
+// The row of `orderId` in a list reply, or null.
+inline Json rowOf(const Json& reply, const std::string& orderId) {
+    for (const Json& row : reply["data"]["lists"])
+        if (row["order_id"] == orderId) return row;
+    return Json();
+}
+
+}  // namespace sandbox_test
