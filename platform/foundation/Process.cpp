@@ -34,6 +34,7 @@ Process::~Process() {
         objects_.erase(it);
         keep.reset();
     }
+    runLoop_->discardPendingWork();  // what the single instances posted on their way out
     gCurrent = previous_;
 }
 
