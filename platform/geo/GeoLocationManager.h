@@ -27,7 +27,8 @@ public:
     virtual void didUpdateLocation(GeoLocationManager& manager, const Location& location) = 0;
 };
 
-// The second location SDK's location manager: one fix at a time, with reverse geocoding.
+// The second location SDK's location manager: one fix at a time, with reverse geocoding. Make it
+// with make(), so that locations the SDK reports by itself reach it.
 class GeoLocationManager : public std::enable_shared_from_this<GeoLocationManager> {
 public:
     // The SDK's error codes; only kLocateFailed matters to the app.
@@ -48,7 +49,11 @@ public:
     // request was not taken (no provider).
     bool requestLocationWithReGeocode(bool withReGeocode, Completion completion);
 
-    // Called by the provider for a location reported outside a requested fix.
+    static std::shared_ptr<GeoLocationManager> make();
+    // Every manager made in the current Process that is still alive hears this location (the SDK
+    // reporting a location outside a requested fix).
+    static void reportLocationToAll(const Location& location);
+
     void deliverLocation(const Location& location);
 };
 

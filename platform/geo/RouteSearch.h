@@ -51,8 +51,8 @@ public:
     bool isSearching() const { return pending_ != 0; }
 
 private:
-    friend class RouteProvider;
-    std::uint64_t pending_ = 0;
+    std::uint64_t pending_ = 0;  // the search whose answer is awaited; 0 for none
+    std::uint64_t issued_ = 0;
 };
 
 }  // namespace platform

@@ -20,11 +20,9 @@ public:
 
 // The map SDK's user-location service: once started it reports fixes (and failures) to its delegate
 // on the main loop until it is stopped. A failure does not stop it. Fixes come from the Process's
-// LocationProvider; without one, a started service hears nothing.
+// LocationProvider; without one, a started service hears nothing. Make it with std::make_shared.
 class UserLocationService : public std::enable_shared_from_this<UserLocationService> {
 public:
-    ~UserLocationService();
-
     std::weak_ptr<UserLocationServiceDelegate> delegate;
 
     void startUserLocationService();
