@@ -86,25 +86,23 @@ TEST(SimulatedLocation, GeocodingAndSingleFixesAnswerAfterAShortDelay) {
     std::optional<ReGeocode> address;
     std::optional<GeoError> error;
     bool answered = false;
-    manager->requestLocationWithReGeocode(true, [&](auto&, auto& a, auto& e) {
-        answered = true;
-        address = a;
-        error = e;
-    });
-    app.advance(SimulatedLocation::kFixDelay);
+    auto fixHere = [&] {
+        answered = false;
+        manager->requestLocationWithReGeocode(true, [&](auto&, auto& a, auto& e) {
+            answered = true;
+            address = a;
+            error = e;
+        });
+        app.advance(SimulatedLocation::kFixDelay);
+    };
+    fixHere();
     ASSERT_TRUE(answered);
     ASSERT_TRUE(address);
     EXPECT_EQ(address->district, "武侯区");
     EXPECT_FALSE(error);
 
     world->setPosition({39.9, 116.4});
-    answered = false;
-    manager->requestLocationWithReGeocode(true, [&](auto&, auto& a, auto& e) {
-        answered = true;
-        address = a;
-        error = e;
-    });
-    app.advance(SimulatedLocation::kFixDelay);
+    fixHere();
     ASSERT_TRUE(answered);
     EXPECT_FALSE(address);
     ASSERT_TRUE(error);
