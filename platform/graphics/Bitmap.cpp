@@ -1,0 +1,292 @@
+#include "platform/graphics/Bitmap.h"
+
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace platform {
+namespace {
+
+constexpr int kMaxSide = 16384;
+
+bool isPNG(const std::vector<std::uint8_t>& b) {
+    static const std::uint8_t sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    return b.size() >= 8 && std::memcmp(b.data(), sig, 8) == 0;
+}
+bool isJPEG(const std::vector<std::uint8_t>& b) {
+    return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+}
+
+struct ReadCursor {
+    const std::vector<std::uint8_t>* bytes;
+    std::size_t offset = 0;
+};
+
+cairo_status_t readChunk(void* closure, unsigned char* data, unsigned int length) {
+    auto* c = static_cast<ReadCursor*>(closure);
+    if (c->offset + length > c->bytes->size()) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(data, c->bytes->data() + c->offset, length);
+    c->offset += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
+    out->insert(out->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// libjpeg reports fatal errors through a callback that must not return.
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+};
+void jpegFail(j_common_ptr info) {
+    auto* err = reinterpret_cast<JpegError*>(info->err);
+    std::longjmp(err->jump, 1);
+}
+void jpegQuiet(j_common_ptr, int) {}
+
+std::uint32_t* row(cairo_surface_t* s, int y) {
+    return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+}
+
+}  // namespace
+
+Bitmap::Bitmap(cairo_surface_t* surface)
+    : surface_(surface),
+      width_(cairo_image_surface_get_width(surface)),
+      height_(cairo_image_surface_get_height(surface)) {}
+
+Bitmap::~Bitmap() { cairo_surface_destroy(surface_); }
+
+std::shared_ptr<Bitmap> Bitmap::create(int width, int height) {
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    return std::shared_ptr<Bitmap>(new Bitmap(s));
+}
+
+std::shared_ptr<Bitmap> Bitmap::decode(const std::vector<std::uint8_t>& bytes) {
+    if (isPNG(bytes)) return decodePNG(bytes);
+    if (isJPEG(bytes)) return decodeJPEG(bytes);
+    return nullptr;
+}
+
+std::shared_ptr<Bitmap> Bitmap::decodePNG(const std::vector<std::uint8_t>& bytes) {
+    if (!isPNG(bytes)) return nullptr;
+    ReadCursor cursor{&bytes};
+    cairo_surface_t* png = cairo_image_surface_create_from_png_stream(readChunk, &cursor);
+    if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(png);
+        return nullptr;
+    }
+    int w = cairo_image_surface_get_width(png), h = cairo_image_surface_get_height(png);
+    // Cairo may hand back RGB24 or A8; every Bitmap is ARGB32.
+    auto out = create(w, h);
+    if (!out) {
+        cairo_surface_destroy(png);
+        return nullptr;
+    }
+    out->draw([&](cairo_t* cr) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, png, 0, 0);
+        cairo_paint(cr);
+    });
+    cairo_surface_destroy(png);
+    return out;
+}
+
+std::shared_ptr<Bitmap> Bitmap::decodeJPEG(const std::vector<std::uint8_t>& bytes) {
+    if (!isJPEG(bytes)) return nullptr;
+    jpeg_decompress_struct info;
+    JpegError err;
+    info.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegFail;
+    err.mgr.emit_message = jpegQuiet;
+    // Only plain data may live across the jump: the result is created after the header is read.
+    cairo_surface_t* volatile surface = nullptr;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&info);
+        if (surface) cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+        jpeg_destroy_decompress(&info);
+        return nullptr;
+    }
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    int w = static_cast<int>(info.output_width), h = static_cast<int>(info.output_height);
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || info.output_components != 3) {
+        jpeg_destroy_decompress(&info);
+        return nullptr;
+    }
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_flush(surface);
+    std::vector<JSAMPLE> line(static_cast<std::size_t>(w) * 3);
+    while (info.output_scanline < info.output_height) {
+        int y = static_cast<int>(info.output_scanline);
+        JSAMPROW rows[1] = {line.data()};
+        jpeg_read_scanlines(&info, rows, 1);
+        std::uint32_t* dst = row(surface, y);
+        for (int x = 0; x < w; ++x) {
+            dst[x] = 0xFF000000u | (std::uint32_t(line[x * 3]) << 16) | (std::uint32_t(line[x * 3 + 1]) << 8) |
+                     std::uint32_t(line[x * 3 + 2]);
+        }
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    cairo_surface_mark_dirty(surface);
+    return std::shared_ptr<Bitmap>(new Bitmap(surface));
+}
+
+std::shared_ptr<Bitmap> Bitmap::fromFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return decode(bytes);
+}
+
+Bitmap::Pixel Bitmap::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+    cairo_surface_flush(surface_);
+    std::uint32_t v = row(surface_, y)[x];
+    Pixel p;
+    p.a = static_cast<std::uint8_t>(v >> 24);
+    auto un = [&](std::uint32_t c) -> std::uint8_t {
+        if (p.a == 0) return 0;
+        return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * 255 + p.a / 2) / p.a));
+    };
+    p.r = un((v >> 16) & 0xFF);
+    p.g = un((v >> 8) & 0xFF);
+    p.b = un(v & 0xFF);
+    return p;
+}
+
+void Bitmap::setPixel(int x, int y, Pixel p) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    cairo_surface_flush(surface_);
+    auto pre = [&](std::uint8_t c) -> std::uint32_t { return (std::uint32_t(c) * p.a + 127) / 255; };
+    row(surface_, y)[x] = (std::uint32_t(p.a) << 24) | (pre(p.r) << 16) | (pre(p.g) << 8) | pre(p.b);
+    cairo_surface_mark_dirty(surface_);
+}
+
+void Bitmap::fill(double r, double g, double b, double a) {
+    draw([&](cairo_t* cr) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr, r, g, b, a);
+        cairo_paint(cr);
+    });
+}
+
+void Bitmap::draw(const std::function<void(cairo_t*)>& painter) {
+    cairo_surface_flush(surface_);
+    cairo_t* cr = cairo_create(surface_);
+    painter(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface_);
+}
+
+std::shared_ptr<Bitmap> Bitmap::copy() const { return scaled(width_, height_); }
+
+std::shared_ptr<Bitmap> Bitmap::scaled(int width, int height) const {
+    auto out = create(width, height);
+    if (!out) return nullptr;
+    out->draw([&](cairo_t* cr) {
+        cairo_scale(cr, double(width) / width_, double(height) / height_);
+        cairo_set_source_surface(cr, surface_, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr),
+                                 width == width_ && height == height_ ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+    });
+    return out;
+}
+
+std::shared_ptr<Bitmap> Bitmap::rotated(double radians) const {
+    double turns = radians / (M_PI / 2);
+    bool quarter = std::fabs(turns - std::round(turns)) < 1e-9;
+    double c = std::cos(radians), s = std::sin(radians);
+    if (quarter) {
+        c = std::round(c);
+        s = std::round(s);
+    }
+    int w = static_cast<int>(std::ceil(std::fabs(width_ * c) + std::fabs(height_ * s) - 1e-9));
+    int h = static_cast<int>(std::ceil(std::fabs(width_ * s) + std::fabs(height_ * c) - 1e-9));
+    auto out = create(w, h);
+    if (!out) return nullptr;
+    out->draw([&](cairo_t* cr) {
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, c, s, -s, c, w / 2.0, h / 2.0);
+        cairo_set_matrix(cr, &m);
+        cairo_translate(cr, -width_ / 2.0, -height_ / 2.0);
+        cairo_set_source_surface(cr, surface_, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), quarter ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+    });
+    return out;
+}
+
+std::vector<std::uint8_t> Bitmap::encodePNG() const {
+    std::vector<std::uint8_t> out;
+    cairo_surface_flush(surface_);
+    if (cairo_surface_write_to_png_stream(surface_, writeChunk, &out) != CAIRO_STATUS_SUCCESS) out.clear();
+    return out;
+}
+
+std::vector<std::uint8_t> Bitmap::encodeJPEG(double quality) const {
+    cairo_surface_flush(surface_);
+    jpeg_compress_struct info;
+    JpegError err;
+    info.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegFail;
+    err.mgr.emit_message = jpegQuiet;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&info);
+        std::free(buffer);
+        return {};
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width_);
+    info.image_height = static_cast<JDIMENSION>(height_);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    int q = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
+    jpeg_set_quality(&info, std::max(q, 1), TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> line(static_cast<std::size_t>(width_) * 3);
+    while (info.next_scanline < info.image_height) {
+        const std::uint32_t* src = row(surface_, static_cast<int>(info.next_scanline));
+        for (int x = 0; x < width_; ++x) {  // premultiplied values are the picture over black
+            line[x * 3] = static_cast<JSAMPLE>((src[x] >> 16) & 0xFF);
+            line[x * 3 + 1] = static_cast<JSAMPLE>((src[x] >> 8) & 0xFF);
+            line[x * 3 + 2] = static_cast<JSAMPLE>(src[x] & 0xFF);
+        }
+        JSAMPROW rows[1] = {line.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<std::uint8_t> out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
+}  // namespace platform

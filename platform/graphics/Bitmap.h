@@ -1,0 +1,62 @@
+#pragma once
+#include <cairo.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// A picture in memory: a cairo image surface in premultiplied ARGB32. Pictures of the app (named
+// images, downloads, photos to upload) and the renderer's frames are all Bitmaps.
+class Bitmap {
+public:
+    struct Pixel {
+        std::uint8_t r = 0, g = 0, b = 0, a = 0;  // not premultiplied
+        bool operator==(const Pixel&) const = default;
+    };
+
+    // A transparent bitmap; none when a side is not positive or too large.
+    static std::shared_ptr<Bitmap> create(int width, int height);
+    // PNG or JPEG, told apart by their signatures; none for anything else or a corrupt file.
+    static std::shared_ptr<Bitmap> decode(const std::vector<std::uint8_t>& bytes);
+    static std::shared_ptr<Bitmap> decodePNG(const std::vector<std::uint8_t>& bytes);
+    static std::shared_ptr<Bitmap> decodeJPEG(const std::vector<std::uint8_t>& bytes);
+    static std::shared_ptr<Bitmap> fromFile(const std::filesystem::path& path);
+
+    ~Bitmap();
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    cairo_surface_t* surface() const { return surface_; }
+
+    Pixel pixel(int x, int y) const;
+    void setPixel(int x, int y, Pixel p);
+    void fill(double r, double g, double b, double a);
+    // Draws with cairo into this bitmap; the surface is flushed and marked dirty around the call.
+    void draw(const std::function<void(cairo_t*)>& painter);
+
+    std::shared_ptr<Bitmap> copy() const;
+    // Resampled to the given size (bilinear when shrinking or growing).
+    std::shared_ptr<Bitmap> scaled(int width, int height) const;
+    // Turned clockwise on screen by `radians` about its centre, on a canvas that holds the whole
+    // turned picture; quarter turns are exact.
+    std::shared_ptr<Bitmap> rotated(double radians) const;
+
+    std::vector<std::uint8_t> encodePNG() const;
+    // `quality` from 0 to 1, as the phone's JPEG representation takes it. Transparency is dropped
+    // (composited over black, as the phone does).
+    std::vector<std::uint8_t> encodeJPEG(double quality) const;
+
+private:
+    Bitmap(cairo_surface_t* surface);
+    cairo_surface_t* surface_;
+    int width_;
+    int height_;
+};
+
+}  // namespace platform

@@ -1,0 +1,108 @@
+#include "platform/ui/Image.h"
+
+#include "platform/foundation/Process.h"
+
+namespace platform {
+namespace {
+
+bool hasPictureExtension(const std::string& name) {
+    auto ext = std::filesystem::path(name).extension().string();
+    return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".PNG" || ext == ".JPG";
+}
+
+}  // namespace
+
+Image Image::named(const std::string& name) { return ImageLibrary::shared()->named(name); }
+
+Image Image::withData(const std::vector<std::uint8_t>& bytes, double scale) {
+    return withBitmap(Bitmap::decode(bytes), scale);
+}
+
+Image Image::withContentsOfFile(const std::filesystem::path& path) {
+    Image img = withBitmap(Bitmap::fromFile(path));
+    auto stem = path.stem().string();
+    if (stem.size() > 3 && stem.compare(stem.size() - 3, 3, "@2x") == 0) img.scale_ = 2.0;
+    return img;
+}
+
+Image Image::withBitmap(std::shared_ptr<const Bitmap> bitmap, double scale) {
+    Image img;
+    img.bitmap_ = std::move(bitmap);
+    img.scale_ = scale > 0 ? scale : 1.0;
+    return img;
+}
+
+Size Image::size() const {
+    if (!bitmap_) return {};
+    return {bitmap_->width() / scale_, bitmap_->height() / scale_};
+}
+
+Image Image::resizableImageWithCapInsets(EdgeInsets insets) const {
+    Image img = *this;
+    img.capInsets_ = insets;
+    return img;
+}
+
+Image Image::imageWithRenderingMode(RenderingMode mode) const {
+    Image img = *this;
+    img.renderingMode_ = mode;
+    return img;
+}
+
+std::vector<std::uint8_t> Image::pngRepresentation() const {
+    return bitmap_ ? bitmap_->encodePNG() : std::vector<std::uint8_t>{};
+}
+
+std::vector<std::uint8_t> Image::jpegRepresentation(double quality) const {
+    return bitmap_ ? bitmap_->encodeJPEG(quality) : std::vector<std::uint8_t>{};
+}
+
+ImageLibrary::ImageLibrary() {
+#ifdef COURIER_SOURCE_DIR
+    paths_.push_back(std::filesystem::path(COURIER_SOURCE_DIR) / "resources" / "images");
+#endif
+}
+
+std::shared_ptr<ImageLibrary> ImageLibrary::shared() { return Process::current().single<ImageLibrary>(); }
+
+void ImageLibrary::addSearchPath(const std::filesystem::path& folder) {
+    paths_.push_back(folder);
+    cache_.clear();
+}
+
+std::filesystem::path ImageLibrary::pathFor(const std::string& name, double* scale) const {
+    if (name.empty()) return {};
+    // Names from outside the app never climb out of the picture folders.
+    if (name.find("..") != std::string::npos || name.front() == '/') return {};
+    std::vector<std::pair<std::string, double>> candidates;
+    if (hasPictureExtension(name)) {
+        auto p = std::filesystem::path(name);
+        candidates = {{name, 1.0}, {(p.parent_path() / (p.stem().string() + "@2x" + p.extension().string())).string(), 2.0}};
+    } else {
+        candidates = {{name, 1.0}, {name + ".png", 1.0}, {name + "@2x.png", 2.0}, {name + ".jpg", 1.0}};
+    }
+    for (const auto& folder : paths_) {
+        for (const auto& [candidate, s] : candidates) {
+            std::error_code ec;
+            auto path = folder / candidate;
+            if (std::filesystem::is_regular_file(path, ec)) {
+                if (scale) *scale = s;
+                return path;
+            }
+        }
+    }
+    return {};
+}
+
+Image ImageLibrary::named(const std::string& name) {
+    if (auto it = cache_.find(name); it != cache_.end()) return it->second;
+    double scale = 1.0;
+    Image img;
+    auto path = pathFor(name, &scale);
+    if (!path.empty()) img = Image::withBitmap(Bitmap::fromFile(path), scale);
+    img.name_ = name;
+    cache_.emplace(name, img);
+    return img;
+}
+
+}  // namespace platform

@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/ui/Geometry.h"
+
+namespace platform {
+
+// A picture as the app holds it (the phone's UIImage): a shared, immutable bitmap with a scale.
+// A plain value; the empty image stands for "no picture". A named picture that does not exist is
+// an empty image that still remembers the name it was asked for, so tests and the renderer can
+// tell which picture a control was given.
+class Image {
+public:
+    enum class RenderingMode { Automatic, AlwaysOriginal, AlwaysTemplate };
+
+    Image() = default;
+
+    // Looked up in the app's pictures (resources/images and any folder a host adds), by the name,
+    // the name with ".png", and the "@2x" variants; loaded once per process.
+    static Image named(const std::string& name);
+    static Image withData(const std::vector<std::uint8_t>& bytes, double scale = 1.0);
+    static Image withContentsOfFile(const std::filesystem::path& path);
+    static Image withBitmap(std::shared_ptr<const Bitmap> bitmap, double scale = 1.0);
+
+    bool isEmpty() const { return !bitmap_; }
+    const std::string& name() const { return name_; }
+    std::shared_ptr<const Bitmap> bitmap() const { return bitmap_; }
+    double scale() const { return scale_; }
+    // Size in points (pixels divided by the scale).
+    Size size() const;
+    EdgeInsets capInsets() const { return capInsets_; }
+    RenderingMode renderingMode() const { return renderingMode_; }
+
+    Image resizableImageWithCapInsets(EdgeInsets insets) const;
+    Image imageWithRenderingMode(RenderingMode mode) const;
+
+    std::vector<std::uint8_t> pngRepresentation() const;
+    std::vector<std::uint8_t> jpegRepresentation(double quality) const;
+
+    // Same picture: the same bitmap (or both empty) under the same name.
+    bool operator==(const Image& o) const { return bitmap_ == o.bitmap_ && name_ == o.name_; }
+
+private:
+    friend class ImageLibrary;
+    std::shared_ptr<const Bitmap> bitmap_;
+    std::string name_;
+    double scale_ = 1.0;
+    EdgeInsets capInsets_;
+    RenderingMode renderingMode_ = RenderingMode::Automatic;
+};
+
+// The app's picture folders and the cache of named pictures, one per Process.
+class ImageLibrary {
+public:
+    ImageLibrary();
+    static std::shared_ptr<ImageLibrary> shared();
+    // Folders are searched in the order added; the project's resources/images comes first.
+    void addSearchPath(const std::filesystem::path& folder);
+    const std::vector<std::filesystem::path>& searchPaths() const { return paths_; }
+    Image named(const std::string& name);
+    // The file a name resolves to, or an empty path.
+    std::filesystem::path pathFor(const std::string& name, double* scale = nullptr) const;
+
+private:
+    std::vector<std::filesystem::path> paths_;
+    std::unordered_map<std::string, Image> cache_;
+};
+
+}  // namespace platform
