@@ -1,0 +1,241 @@
+#include "platform/services/StreamPushClient.h"
+
+#include <curl/curl.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/foundation/Process.h"
+#include "platform/foundation/Value.h"
+#include "platform/net/FormEncoder.h"
+
+namespace platform {
+
+struct StreamPushClient::Session {
+    std::string base;
+    std::string appId;
+    std::string appVersion;
+    RunLoop* loop = nullptr;
+    StreamPushClient* owner = nullptr;  // touched only on the main loop, and only while not stopped
+    std::atomic<bool> stopped{false};
+    std::mutex mutex;
+    std::condition_variable wake;
+
+    // Runs `task` on the main loop unless the session has been stopped by then.
+    void post(std::function<void(StreamPushClient&)> task) {
+        loop->post([this, keep = self.lock(), task = std::move(task)] {
+            if (!stopped) task(*owner);
+        });
+    }
+    // Waits `seconds` unless stopped first; false when stopped.
+    bool pause(double seconds) {
+        std::unique_lock lock(mutex);
+        wake.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return stopped.load(); });
+        return !stopped;
+    }
+    std::weak_ptr<Session> self;
+};
+
+namespace {
+
+constexpr double kLongestPause = 30.0;
+
+size_t collect(char* data, size_t size, size_t count, void* user) {
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+int abortWhenStopped(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
+CURL* makeEasy(std::atomic<bool>& stopped) {
+    CURL* e = curl_easy_init();
+    if (!e) return nullptr;
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, abortWhenStopped);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &stopped);
+    curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(e, CURLOPT_TCP_KEEPIDLE, 10L);
+    curl_easy_setopt(e, CURLOPT_TCP_KEEPINTVL, 10L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 10L);
+    return e;
+}
+
+// The client id the service gave, or "" with `error` set.
+std::string registerClient(const std::string& base, const std::string& appId,
+                           const std::string& version, std::atomic<bool>& stopped, std::string& error) {
+    CURL* e = makeEasy(stopped);
+    if (!e) {
+        error = "could not create a transfer";
+        return {};
+    }
+    std::string url = base + "/push/register";
+    std::string form = FormEncoder::encode({{"appid", appId}, {"version", version}});
+    std::string body;
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, form.c_str());
+    curl_easy_setopt(e, CURLOPT_TIMEOUT, 10L);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &body);
+    CURLcode code = curl_easy_perform(e);
+    long status = 0;
+    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(e);
+    if (code != CURLE_OK) {
+        error = std::string("push registration failed: ") + curl_easy_strerror(code);
+        return {};
+    }
+    Json reply = Json::parse(body, nullptr, false);
+    const Json* id = lookup(reply, "clientid");
+    if (status < 200 || status > 299 || !isText(id) || id->get<std::string>().empty()) {
+        error = "push registration refused (status " + std::to_string(status) + ")";
+        return {};
+    }
+    return id->get<std::string>();
+}
+
+struct StreamState {
+    CURL* easy = nullptr;
+    std::string pending;  // bytes of a line not complete yet
+    bool unknownClient = false;
+    bool gotPayload = false;
+    std::function<void(std::string)> onLine;
+};
+
+size_t readStream(char* data, size_t size, size_t count, void* user) {
+    auto& state = *static_cast<StreamState*>(user);
+    long status = 0;
+    curl_easy_getinfo(state.easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status == 404) {
+        state.unknownClient = true;
+        return 0;  // ends the transfer
+    }
+    if (status < 200 || status > 299) return 0;
+    state.pending.append(data, size * count);
+    std::size_t start = 0;
+    for (auto end = state.pending.find('\n'); end != std::string::npos; end = state.pending.find('\n', start)) {
+        std::string line = state.pending.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) {
+            state.gotPayload = true;
+            state.onLine(std::move(line));
+        }
+        start = end + 1;
+    }
+    state.pending.erase(0, start);
+    return size * count;
+}
+
+}  // namespace
+
+StreamPushClient::StreamPushClient(std::string baseUrl, double firstPause)
+    : baseUrl_(std::move(baseUrl)), firstPause_(firstPause) {
+    while (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
+}
+
+StreamPushClient::~StreamPushClient() { stopSdk(); }
+
+bool StreamPushClient::startSdk(const std::string& appId, const std::string& appKey, const std::string& appSecret,
+                                const std::string& appVersion, std::weak_ptr<PushClientDelegate> delegate) {
+    (void)appKey;     // the sandbox's push service needs neither; the key and secret are not sent
+    (void)appSecret;  // anywhere, so they cannot leak from here
+    if (!Process::exists() || baseUrl_.empty() || appId.empty()) return false;
+    stopSdk();
+    appId_ = appId;
+    delegate_ = std::move(delegate);
+    status_ = StatusStarted;
+    auto session = std::make_shared<Session>();
+    session->self = session;
+    session->base = baseUrl_;
+    session->appId = appId;
+    session->appVersion = appVersion;
+    session->loop = &Process::current().runLoop();
+    session->owner = this;
+    session_ = session;
+    thread_ = std::thread([this, session] { run(session); });
+    return true;
+}
+
+void StreamPushClient::stopSdk() {
+    if (session_) {
+        {
+            std::lock_guard lock(session_->mutex);
+            session_->stopped = true;
+        }
+        session_->wake.notify_all();
+    }
+    if (thread_.joinable()) thread_.join();
+    session_.reset();
+    status_ = StatusNone;
+    clientId_.clear();
+    payloads_.clear();
+}
+
+std::optional<std::string> StreamPushClient::retrivePayloadById(const std::string& payloadId) {
+    auto it = payloads_.find(payloadId);
+    if (it == payloads_.end()) return std::nullopt;
+    return it->second;
+}
+
+void StreamPushClient::run(std::shared_ptr<Session> session) {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+
+    double pause = firstPause_;
+    auto grow = [&] { pause = std::min(kLongestPause, pause * 2); };
+    while (!session->stopped) {
+        std::string error;
+        std::string id = registerClient(session->base, session->appId, session->appVersion, session->stopped, error);
+        if (id.empty()) {
+            if (session->stopped) break;
+            session->post([error](StreamPushClient& client) {
+                if (auto d = client.delegate_.lock()) d->pushClientDidOccurError(error);
+            });
+            if (!session->pause(pause)) break;
+            grow();
+            continue;
+        }
+        session->post([id](StreamPushClient& client) {
+            client.status_ = StatusRegistered;
+            client.clientId_ = id;
+            if (auto d = client.delegate_.lock()) d->pushClientDidRegisterClient(id);
+        });
+
+        // Read the stream until the service forgets this client id.
+        for (;;) {
+            StreamState state;
+            state.easy = makeEasy(session->stopped);
+            if (!state.easy) break;
+            state.onLine = [&session](std::string line) {
+                session->post([line = std::move(line)](StreamPushClient& client) {
+                    std::string payloadId = "payload-" + std::to_string(client.nextPayload_++);
+                    client.payloads_[payloadId] = line;
+                    if (auto d = client.delegate_.lock()) d->pushClientDidReceivePayload(payloadId, client.appId_);
+                });
+            };
+            std::string url = session->base + "/push/stream?clientid=" + FormEncoder::escape(id);
+            curl_easy_setopt(state.easy, CURLOPT_URL, url.c_str());
+            curl_easy_setopt(state.easy, CURLOPT_WRITEFUNCTION, readStream);
+            curl_easy_setopt(state.easy, CURLOPT_WRITEDATA, &state);
+            curl_easy_perform(state.easy);
+            long status = 0;
+            curl_easy_getinfo(state.easy, CURLINFO_RESPONSE_CODE, &status);
+            if (status == 404) state.unknownClient = true;
+            curl_easy_cleanup(state.easy);
+            if (session->stopped || state.unknownClient) break;
+            if (state.gotPayload) pause = firstPause_;
+            if (!session->pause(pause)) break;
+            grow();
+        }
+        if (!session->stopped && !session->pause(pause)) break;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/services/StreamPushClient.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/TestProcess.h"
+
+using platform::PushClient;
+using platform::StreamPushClient;
+using testing_support::LoopbackServer;
+using testing_support::TestProcess;
+
+namespace {
+
+constexpr double kWallLimit = 20.0;
+
+struct PushLog : platform::PushClientDelegate {
+    std::vector<std::string> clientIds;
+    std::vector<std::pair<std::string, std::string>> payloads;  // (payload id, app id)
+    std::vector<std::string> errors;
+    void pushClientDidRegisterClient(const std::string& id) override { clientIds.push_back(id); }
+    void pushClientDidReceivePayload(const std::string& payloadId, const std::string& appId) override {
+        payloads.emplace_back(payloadId, appId);
+    }
+    void pushClientDidOccurError(const std::string& message) override { errors.push_back(message); }
+};
+
+LoopbackServer::Reply text(int status, std::string body) {
+    LoopbackServer::Reply r;
+    r.status = status;
+    r.contentType = "application/json";
+    r.body = std::move(body);
+    return r;
+}
+
+}  // namespace
+
+TEST(StreamPushClient, RegistersReadsOnePayloadPerLineAndRegistersAgainWhenForgotten) {
+    TestProcess app;
+    LoopbackServer server;
+    std::atomic<int> registrations{0}, streams{0};
+    server.on("/push/register", [&](const LoopbackServer::Received&) {
+        return text(200, R"({"code":10000,"clientid":"c-)" + std::to_string(++registrations) + "\"}");
+    });
+    server.on("/push/stream", [&](const LoopbackServer::Received&) {
+        // The first stream carries two payloads (the second split by \r\n), then the service
+        // forgets the client, as a restarted sandbox does.
+        if (++streams == 1) return text(200, "{\"type\":\"publish\",\"title\":\"新订单\"}\n\n{\"type\":\"choose\",\"order_id\":7}\r\n");
+        return text(404, R"({"code":10008})");
+    });
+    auto log = std::make_shared<PushLog>();
+    StreamPushClient push(server.url(""), 0.01);
+    EXPECT_EQ(push.status(), PushClient::StatusNone);
+    ASSERT_TRUE(push.startSdk("app-id", "key", "secret", "0.0.0", log));
+    EXPECT_EQ(push.status(), PushClient::StatusStarted);
+    EXPECT_TRUE(push.clientId().empty());
+
+    ASSERT_TRUE(app.loop().runUntil([&] { return log->clientIds.size() >= 2; }, kWallLimit));
+    EXPECT_EQ(log->clientIds[0], "c-1");
+    EXPECT_EQ(log->clientIds[1], "c-2");
+    EXPECT_EQ(push.status(), PushClient::StatusRegistered);
+    ASSERT_EQ(log->payloads.size(), 2u);
+    EXPECT_EQ(log->payloads[0].second, "app-id");
+    EXPECT_EQ(push.retrivePayloadById(log->payloads[0].first), "{\"type\":\"publish\",\"title\":\"新订单\"}");
+    EXPECT_EQ(push.retrivePayloadById(log->payloads[1].first), "{\"type\":\"choose\",\"order_id\":7}");
+    EXPECT_FALSE(push.retrivePayloadById("nope"));
+
+    auto seen = server.received();
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].field("appid"), "app-id");
+    for (const auto& r : seen) {
+        EXPECT_TRUE(r.body.find("secret") == std::string::npos);  // the secret never leaves the app
+        if (r.path == "/push/stream") {
+            EXPECT_EQ(r.target.rfind("/push/stream?clientid=c-", 0), 0u) << r.target;
+        }
+    }
+
+    push.stopSdk();
+    EXPECT_EQ(push.status(), PushClient::StatusNone);
+    EXPECT_TRUE(push.clientId().empty());
+    auto heard = log->clientIds.size() + log->payloads.size();
+    app.loop().runPending();  // whatever was posted before the stop is dropped
+    EXPECT_EQ(log->clientIds.size() + log->payloads.size(), heard);
+}
+
+TEST(StreamPushClient, RefusedRegistrationIsReportedAndRetried) {
+    TestProcess app;
+    LoopbackServer server;
+    std::atomic<int> attempts{0};
+    server.on("/push/register", [&](const LoopbackServer::Received&) {
+        return ++attempts < 3 ? text(500, "{}") : text(200, R"({"clientid":"late"})");
+    });
+    server.on("/push/stream", [&](const LoopbackServer::Received&) { return text(200, ""); });
+    auto log = std::make_shared<PushLog>();
+    StreamPushClient push(server.url(""), 0.01);
+    ASSERT_TRUE(push.startSdk("app-id", "key", "secret", "0.0.0", log));
+    ASSERT_TRUE(app.loop().runUntil([&] { return !log->clientIds.empty(); }, kWallLimit));
+    EXPECT_EQ(log->errors.size(), 2u);
+    EXPECT_NE(log->errors[0].find("500"), std::string::npos) << log->errors[0];
+    EXPECT_EQ(push.clientId(), "late");
+}
+
+TEST(StreamPushClient, StartNeedsAnAddressAndAnAppId) {
+    TestProcess app;
+    auto log = std::make_shared<PushLog>();
+    EXPECT_FALSE(StreamPushClient("").startSdk("app-id", "k", "s", "0.0.0", log));
+    EXPECT_FALSE(StreamPushClient("http://127.0.0.1:1").startSdk("", "k", "s", "0.0.0", log));
+}

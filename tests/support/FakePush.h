@@ -1,0 +1,68 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Value.h"
+#include "platform/services/PushClient.h"
+
+namespace platform {
+class Process;
+}
+
+namespace testing_support {
+
+// A push client that the test drives: it records how it was started, and the test registers a
+// client id and delivers payloads, which reach the delegate at once (the test runs on the main
+// loop's thread).
+//
+//   auto push = FakePush::install(app.process());
+//   ... start-up calls startSdk ...
+//   push->registerClient("cid-1");
+//   push->deliver({{"type", "publish"}, {"title", "新订单"}, {"content", "..."}});
+class FakePush final : public platform::PushClient {
+public:
+    struct Start {
+        std::string appId, appKey, appSecret, appVersion;
+    };
+
+    static std::shared_ptr<FakePush> install(platform::Process& process);
+
+    bool startSdk(const std::string& appId, const std::string& appKey, const std::string& appSecret,
+                  const std::string& appVersion, std::weak_ptr<platform::PushClientDelegate> delegate) override;
+    void stopSdk() override;
+    Status status() const override { return status_; }
+    std::string clientId() const override { return clientId_; }
+    void registerDeviceToken(const std::string& token) override { deviceTokens_.push_back(token); }
+    std::optional<std::string> retrivePayloadById(const std::string& payloadId) override;
+
+    // ---- the test's side
+    // The service hands out a client id: status 2, the delegate hears it.
+    void registerClient(const std::string& clientId);
+    // A payload arrives; returns its payload id. The bytes are kept as given (they need not be JSON).
+    std::string deliver(const std::string& payloadBytes);
+    std::string deliver(const platform::Json& payload) { return deliver(payload.dump()); }
+    void reportError(const std::string& message);
+    // The next startSdk() fails (returns false, status stays 0).
+    void setFailNextStart(bool fail) { failNextStart_ = fail; }
+
+    const std::vector<Start>& starts() const { return starts_; }
+    int stops() const { return stops_; }
+    const std::vector<std::string>& deviceTokens() const { return deviceTokens_; }
+
+private:
+    Status status_ = StatusNone;
+    std::string clientId_;
+    std::weak_ptr<platform::PushClientDelegate> delegate_;
+    std::string appId_;
+    std::map<std::string, std::string> payloads_;
+    int nextPayload_ = 1;
+    std::vector<Start> starts_;
+    std::vector<std::string> deviceTokens_;
+    int stops_ = 0;
+    bool failNextStart_ = false;
+};
+
+}  // namespace testing_support
