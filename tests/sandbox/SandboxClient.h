@@ -17,6 +17,7 @@ class SandboxClient {
 public:
     explicit SandboxClient(sandbox::InProcessSandbox& sandbox) : client_("127.0.0.1", sandbox.port()) {
         client_.set_read_timeout(5, 0);
+        client_.set_tcp_nodelay(true);
     }
 
     httplib::Result raw(const std::string& path, const httplib::Params& fields) { return client_.Post(path.c_str(), fields); }

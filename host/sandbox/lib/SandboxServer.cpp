@@ -169,6 +169,7 @@ std::optional<std::string> SandboxServer::lastSmsCode(const std::string& account
 }
 
 std::int64_t SandboxServer::spawnOrder() {
+    if (!world_) return 0;
     std::lock_guard<std::mutex> lock(world_->mutex());
     return world_->spawnOrder().id;
 }

@@ -63,11 +63,12 @@ public:
 
     // State for tests and hosts.
     std::optional<std::string> lastSmsCode(const std::string& account) const;
+    // A new open order, announced as "publish"; 0 before start().
     std::int64_t spawnOrder();
     // To one push client, or to all when `clientId` is empty; how many took it.
     std::size_t push(const PushMessage& message, const std::string& clientId = "");
     std::size_t openPushStreams() const;
-    // Runs `f` with the platform's state, under its lock.
+    // Runs `f` with the platform's state, under its lock; only after a successful start().
     template <class F>
     auto withWorld(F&& f) {
         std::lock_guard<std::mutex> lock(world_->mutex());
