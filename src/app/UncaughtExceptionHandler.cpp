@@ -227,10 +227,13 @@ void UncaughtExceptionHandler::handleException(const CrashException& exception) 
 }
 
 void UncaughtExceptionHandler::showAlert() {
-    // TODO alert
+    auto alert = std::make_shared<platform::AlertView>(kAlertTitle, kAlertMessage, weak_from_this(), kAlertButton,
+                                                       std::vector<std::string>{});
+    alert->show();
 }
 
-void UncaughtExceptionHandler::alertViewClickedButtonAtIndex(long buttonIndex) {
+void UncaughtExceptionHandler::alertViewClickedButtonAtIndex(const std::shared_ptr<platform::AlertView>&,
+                                                             long buttonIndex) {
     if (buttonIndex == 0) dismissed_.store(true);
 }
 

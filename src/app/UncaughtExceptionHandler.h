@@ -14,6 +14,7 @@
 #include "app/CrashSignalRecord.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/AlertView.h"
 
 // Records the last crash in "Exception.plist" in Documents.
 //
@@ -23,7 +24,8 @@
 // A fatal signal gets only what a signal handler may safely do: a record prepared in advance is
 // completed and written on an alternate stack, the default action is restored and the signal
 // raised again. Past kMaxCrashes crashes in one process nothing is recorded any more.
-class UncaughtExceptionHandler : public std::enable_shared_from_this<UncaughtExceptionHandler> {
+class UncaughtExceptionHandler : public platform::AlertViewDelegate,
+                                 public std::enable_shared_from_this<UncaughtExceptionHandler> {
     struct Token {};
 
 public:
@@ -43,8 +45,13 @@ public:
     [[noreturn]] void handleException(const CrashException& exception);
     void validateAndSaveCriticalApplicationData() {}
 
+    static constexpr const char* kAlertTitle = "程序错误";
+    static constexpr const char* kAlertMessage =
+        "程序因为某种原因发生了错误，我们已经记录下此次崩溃的原因，会尽快解决问题，很抱歉给您带来的不便。";
+    static constexpr const char* kAlertButton = "确认";
+
     // The alert's answer: its only button (index 0) ends the wait.
-    void alertViewClickedButtonAtIndex(long buttonIndex);
+    void alertViewClickedButtonAtIndex(const std::shared_ptr<platform::AlertView>& alert, long buttonIndex) override;
     bool dismissed() const { return dismissed_.load(); }
 
     // Up to five symbolic lines of the caller's stack, the recorder's own frames left out.

@@ -10,6 +10,9 @@
 #include "platform/foundation/Process.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "util/ImageCache.h"
 #include "util/WKRegularExpressions.h"
 
@@ -39,6 +42,15 @@ bool matchesWhole(const char* pattern, const std::optional<std::string>& text) {
     bool matched = icu::RegexPattern::matches(icu::UnicodeString::fromUTF8(pattern),
                                               icu::UnicodeString::fromUTF8(*text), parseError, status);
     return U_SUCCESS(status) && matched;
+}
+
+// The indicator belongs to the main thread; downloads on the worker switch it from there. Not
+// counted: when two downloads overlap, the first to finish switches it off.
+void setNetworkIndicator(bool visible) {
+    auto& loop = platform::mainLoop();
+    auto apply = [visible] { platform::Application::sharedApplication()->setNetworkActivityIndicatorVisible(visible); };
+    if (loop.isMainThread()) apply();
+    else loop.post(apply);
 }
 
 platform::Image imageFromBytes(const std::string& bytes) {
@@ -83,7 +95,9 @@ std::optional<ICUtility::Bytes> ICUtility::dataSynFromUrl(const std::string& url
 }
 
 void ICUtility::networkIndicatorBlock(const std::function<void()>& work) {
+    setNetworkIndicator(true);
     work();
+    setNetworkIndicator(false);
 }
 
 void ICUtility::imageAsynDownloadImageView(const std::shared_ptr<platform::ImageView>& imageView,
@@ -94,12 +108,38 @@ void ICUtility::imageAsynDownloadImageView(const std::shared_ptr<platform::Image
                                std::move(beginDownload), std::move(endDownload));
 }
 
+void ICUtility::imageAsynDownloadImageView(const std::shared_ptr<platform::ImageView>& imageView,
+                                           const std::optional<std::string>& imagePath,
+                                           const std::optional<std::string>& imageUrl, CanBeSet imageCanbeSet,
+                                           SetDone imageSetDone, Begin beginDownload, End endDownload) {
+    if (!imageView || !imagePath || !imageUrl) return;
+    std::weak_ptr<platform::ImageView> weak = imageView;
+    auto apply = [weak](const platform::Image& image) {
+        if (auto view = weak.lock()) view->setImage(image);
+    };
+    loadPicture(apply, imagePath, *imageUrl, std::move(imageCanbeSet), std::move(imageSetDone),
+                std::move(beginDownload), std::move(endDownload));
+}
+
 void ICUtility::imageAsynDownloadUIbutton(const std::shared_ptr<platform::Button>& button,
                                           const std::optional<std::string>& imagePath,
                                           const std::optional<std::string>& imageUrl, SetDone imageSetDone,
                                           Begin beginDownload, End endDownload) {
     imageAsynDownloadUIbutton(button, imagePath, imageUrl, nullptr, std::move(imageSetDone), std::move(beginDownload),
                               std::move(endDownload));
+}
+
+void ICUtility::imageAsynDownloadUIbutton(const std::shared_ptr<platform::Button>& button,
+                                          const std::optional<std::string>& imagePath,
+                                          const std::optional<std::string>& imageUrl, CanBeSet imageCanbeSet,
+                                          SetDone imageSetDone, Begin beginDownload, End endDownload) {
+    if (!button || !imagePath || !imageUrl) return;
+    std::weak_ptr<platform::Button> weak = button;
+    auto apply = [weak](const platform::Image& image) {
+        if (auto target = weak.lock()) target->setImage(image, platform::ControlStateNormal);
+    };
+    loadPicture(apply, imagePath, *imageUrl, std::move(imageCanbeSet), std::move(imageSetDone),
+                std::move(beginDownload), std::move(endDownload));
 }
 
 std::string ICUtility::genUDID() {
@@ -137,6 +177,6 @@ std::string ICUtility::genNumDate(std::string_view text) {
 platform::Image ICUtility::createImageWithColor(platform::Color color) {
     auto bitmap = platform::Bitmap::create(1, 1);
     if (!bitmap) return {};
-    bitmap->fill(color.red, color.green, color.blue, color.alpha);
+    bitmap->fill(color.r, color.g, color.b, color.a);
     return platform::Image::withBitmap(bitmap, 1.0);
 }
