@@ -1,8 +1,10 @@
-#include "app/DrawerTouchFilter.h"
+#include "app/MainDrawerTouchFilter.h"
 
 #include "platform/ui/View.h"
 
-bool DrawerTouchFilter::gestureRecognizerShouldReceiveTouch(platform::GestureRecognizer&, const platform::Touch& touch) {
+bool MainDrawerTouchFilter::gestureRecognizerShouldReceiveTouch(platform::DrawerController&,
+                                                                platform::GestureRecognizer&,
+                                                                const platform::Touch& touch) {
     auto view = touch.hitView();
     return !view || view->className() != kCellContentClassName;
 }

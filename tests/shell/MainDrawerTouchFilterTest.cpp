@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/MainDrawerTouchFilter.h"
+#include "platform/kit/DrawerController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TestProcess.h"
+#include "tests/support/UIDriver.h"
+
+using platform::Rect;
+
+namespace {
+
+// A menu screen whose one row holds a button, as the side menu's rows may.
+struct Menu {
+    std::shared_ptr<platform::ViewController> screen = std::make_shared<platform::ViewController>();
+    std::shared_ptr<platform::TableViewCell> cell = std::make_shared<platform::TableViewCell>();
+    std::shared_ptr<platform::Button> button = std::make_shared<platform::Button>(Rect(200, 5, 60, 34));
+    Menu() {
+        cell->setFrame(Rect(0, 100, 280, 44));
+        cell->contentView()->addSubview(button);
+        screen->view()->addSubview(cell);
+    }
+};
+
+bool accepts(const std::shared_ptr<platform::View>& hit) {
+    platform::DrawerController drawer(std::make_shared<platform::ViewController>(), nullptr);
+    platform::GestureRecognizer recognizer;
+    platform::Touch touch;
+    touch.view = hit;
+    return MainDrawerTouchFilter::gestureRecognizerShouldReceiveTouch(drawer, recognizer, touch);
+}
+
+}  // namespace
+
+TEST(MainDrawerTouchFilter, RefusesOnlyTouchesOnACellsContentView) {
+    testing_support::TestProcess app;
+    Menu menu;
+    EXPECT_FALSE(accepts(menu.cell->contentView()));
+    EXPECT_TRUE(accepts(menu.button));                    // a button inside the cell
+    EXPECT_TRUE(accepts(menu.cell));                      // the cell's own background
+    EXPECT_TRUE(accepts(menu.screen->view()));            // an empty area of a screen
+    EXPECT_TRUE(accepts(nullptr));                        // a touch without a view
+}
+
+TEST(MainDrawerTouchFilter, TheOpenDrawerStaysOpenForRowTapsAndClosesForOthers) {
+    testing_support::TestProcess app;
+    testing_support::UIDriver ui(app);
+    Menu menu;
+    auto center = std::make_shared<platform::ViewController>();
+    auto drawer = std::make_shared<platform::DrawerController>(center, menu.screen);
+    drawer->setGestureShouldReceiveTouch(&MainDrawerTouchFilter::gestureRecognizerShouldReceiveTouch);
+    auto window = std::make_shared<platform::Window>();
+    window->setRootViewController(drawer);
+    window->makeKeyAndVisible();
+    ui.settle();
+
+    drawer->openDrawerSide(platform::DrawerSide::Left, false);
+    ui.settle();
+    ASSERT_EQ(drawer->openSide(), platform::DrawerSide::Left);
+
+    ui.tapAt({50, 122});  // the row's content
+    ui.advance(1);
+    EXPECT_EQ(drawer->openSide(), platform::DrawerSide::Left);
+
+    ui.tapAt({50, 300});  // below the rows
+    ui.advance(1);
+    EXPECT_EQ(drawer->openSide(), platform::DrawerSide::None);
+}
