@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "api/AppManager.h"
+#include "platform/kit/ProgressHUD.h"
 #include "platform/ui/Window.h"
 #include "tests/support/FakeReachability.h"
 #include "tests/support/ScriptedHttpClient.h"
@@ -40,7 +41,7 @@ public:
     // Overlays still on the key window, hiding ones included.
     std::size_t overlaysOnKeyWindow() const;
     // A hidden overlay fades for this long before it leaves its view.
-    static constexpr double kHideAnimation = 0.3;
+    static constexpr double kHideAnimation = platform::ProgressHUD::kFadeDuration;
 
 private:
     void setUp();
