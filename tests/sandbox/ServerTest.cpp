@@ -199,8 +199,10 @@ TEST(SandboxServer, PushesWaitForTheStreamAndUnknownClientsAreRefused) {
     EXPECT_EQ(stranger.status(), 404);
 }
 
-TEST(SandboxServer, StopEndsOpenStreamsPromptly) {
+TEST(SandboxServer, StopEndsOpenStreamsAndIdleConnectionsPromptly) {
     auto sandbox = std::make_unique<InProcessSandbox>();
+    SandboxClient idle(*sandbox);  // keeps its connection open after this request
+    ASSERT_EQ(idle.code(SandboxClient::main("/Home/Index/course"), {}), 10000);
     const std::string id = registerPushClient(sandbox->port());
     StreamReader stream(sandbox->port(), id);
     const auto deadline = Clock::now() + std::chrono::seconds(5);
@@ -209,7 +211,7 @@ TEST(SandboxServer, StopEndsOpenStreamsPromptly) {
     ASSERT_EQ(sandbox->server().openPushStreams(), 1u);
     const auto start = Clock::now();
     sandbox->server().stop();
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_TRUE(stream.waitEnded(std::chrono::milliseconds(1000)));
 }
 

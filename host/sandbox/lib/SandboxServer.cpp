@@ -1,5 +1,7 @@
 #include "host/sandbox/lib/SandboxServer.h"
 
+#include "host/sandbox/lib/ConnectionCloser.h"
+
 #include <httplib.h>
 
 #include <algorithm>
@@ -134,6 +136,8 @@ void SandboxServer::stop() {
     tickerWake_.notify_all();
     push_->close();
     http_->stop();
+    // A client's idle keep-alive connection would hold the stop for up to its timeout.
+    ConnectionCloser::shutdownAccepted(port_);
     if (listener_.joinable()) listener_.join();
     if (ticker_.joinable()) ticker_.join();
 }

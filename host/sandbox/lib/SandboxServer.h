@@ -45,8 +45,7 @@ public:
     // Reads the data and starts listening. False, with error(), when the data cannot be read or
     // the port cannot be taken. A server starts once.
     bool start();
-    // Ends the push streams and the connections and joins the threads. A connection that sits
-    // idle between requests is let go within the keep-alive timeout (one second).
+    // Ends the push streams and the open connections and joins the threads.
     void stop();
     bool running() const;
     const std::string& error() const { return error_; }
