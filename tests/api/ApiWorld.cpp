@@ -27,8 +27,6 @@ bool isToast(const platform::ProgressHUD& hud) { return hud.mode() == platform::
 
 ApiWorld::ApiWorld() { setUp(); }
 
-ApiWorld::ApiWorld(const std::filesystem::path& home) : app(home) { setUp(); }
-
 ApiWorld::~ApiWorld() = default;
 
 void ApiWorld::setUp() {

@@ -21,7 +21,6 @@ public:
     static constexpr const char* kOrderBase = "http://127.0.0.1:8080/order/";
 
     ApiWorld();
-    explicit ApiWorld(const std::filesystem::path& home);  // a restart over the same sandbox folder
     ~ApiWorld();
 
     testing_support::TestProcess app;
