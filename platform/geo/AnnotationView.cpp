@@ -1,0 +1,72 @@
+#include "platform/geo/AnnotationView.h"
+
+#include "platform/geo/MapView.h"
+
+namespace platform {
+
+AnnotationView::AnnotationView(std::string reuseIdentifier) : reuseIdentifier_(std::move(reuseIdentifier)) {}
+
+void AnnotationView::setAnnotation(std::shared_ptr<Annotation> annotation) {
+    annotation_ = std::move(annotation);
+    if (auto map = mapView()) map->placeAnnotationView(*this);
+}
+
+void AnnotationView::setImage(Image image) {
+    image_ = std::move(image);
+    Size size = image_.size();
+    Point c = center();
+    setFrame({c.x - size.width / 2, c.y - size.height / 2, size.width, size.height});
+    if (auto map = mapView()) map->placeAnnotationView(*this);
+    updateCallout();
+}
+
+void AnnotationView::setCenterOffset(Point offset) {
+    centerOffset_ = offset;
+    if (auto map = mapView()) map->placeAnnotationView(*this);
+}
+
+void AnnotationView::setSelected(bool selected, bool animated) {
+    (void)animated;
+    selected_ = selected;
+    updateCallout();
+}
+
+void AnnotationView::setPaopaoView(std::shared_ptr<CalloutView> bubble) {
+    if (paopaoView_ && paopaoView_->superview().get() == this) paopaoView_->removeFromSuperview();
+    paopaoView_ = std::move(bubble);
+    updateCallout();
+}
+
+void AnnotationView::updateCallout() {
+    if (!paopaoView_) return;
+    if (!isCalloutShown()) {
+        if (paopaoView_->superview().get() == this) paopaoView_->removeFromSuperview();
+        return;
+    }
+    paopaoView_->attachCustomView();
+    Size bubble = paopaoView_->frame().size;
+    // Above the marker, centred on it.
+    paopaoView_->setFrame({(frame().width() - bubble.width) / 2, -bubble.height, bubble.width, bubble.height});
+    if (paopaoView_->superview().get() != this) addSubview(paopaoView_);
+}
+
+std::shared_ptr<View> AnnotationView::hitTest(Point point) {
+    // The bubble lies outside the marker's own bounds, yet takes touches (its button).
+    if (isCalloutShown() && !isHidden() && isUserInteractionEnabled()) {
+        Point inBubble = paopaoView_->convertPointFromView(point, this);
+        if (auto hit = paopaoView_->hitTest(inBubble)) return hit;
+    }
+    return View::hitTest(point);
+}
+
+void AnnotationView::touchesEnded(const Touches& touches, const Event& event) {
+    auto map = mapView();
+    if (!map || !annotation_) return View::touchesEnded(touches, event);
+    map->selectAnnotation(annotation_, true);
+}
+
+PinAnnotationView::PinAnnotationView(std::string reuseIdentifier) : AnnotationView(std::move(reuseIdentifier)) {
+    setFrame({0, 0, kPinWidth, kPinHeight});
+}
+
+}  // namespace platform
