@@ -5,6 +5,7 @@
 #include "platform/kit/RefreshControl.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 
@@ -128,7 +129,9 @@ bool UIDriver::tap(const std::shared_ptr<View>& view) {
     settle();
     if (!hit) return false;
     if (hit == view || hit->isDescendantOfView(view.get())) return true;
-    // A view that takes no touches is tapped through the one that holds it.
+    // A label or picture, which take no touches, is tapped through the view that holds it; a
+    // control that takes none cannot be tapped.
+    if (std::dynamic_pointer_cast<Control>(view)) return false;
     return !view->isUserInteractionEnabled() && view->isDescendantOfView(hit.get());
 }
 
