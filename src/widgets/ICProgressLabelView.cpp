@@ -10,34 +10,39 @@ using platform::Rect;
 
 ICProgressLabelView::ICProgressLabelView(Rect frame) : View(frame) {}
 
-ICProgressLabelView::ICProgressLabelView(const platform::View& view) : View(view.bounds()) {
+std::shared_ptr<ICProgressLabelView> ICProgressLabelView::initWithView(const platform::View& view) {
+    auto shown = std::make_shared<ICProgressLabelView>(view.bounds());
     const double width = view.bounds().width();
     const double height = view.bounds().height();
     const double y = platform::Device::current()->screenSize().height < 500
                          ? static_cast<int>((height - kBoxHeight) / 3)
                          : (height - kBoxHeight) / 2;
     auto box = std::make_shared<View>(Rect{(width - kBoxWidth) / 2, y, kBoxWidth, kBoxHeight});
-    addSubview(box);
+    shown->addSubview(box);
 
     auto shade = std::make_shared<View>(Rect{0, 0, kBoxWidth, kBoxHeight});
     shade->setBackgroundColor(Color::black());
     shade->setAlpha(0.6);
     box->addSubview(shade);
 
-    indicatorView_ = std::make_shared<platform::ActivityIndicatorView>(platform::ActivityIndicatorViewStyle::White);
-    indicatorView_->setFrame({10, 10, 20, 20});
-    box->addSubview(indicatorView_);
+    auto spinner = std::make_shared<platform::ActivityIndicatorView>(platform::ActivityIndicatorViewStyle::White);
+    spinner->setFrame({10, 10, 20, 20});
+    box->addSubview(spinner);
+    shown->indicatorView_ = spinner;
 
-    leftImageView_ = std::make_shared<platform::ImageView>(Rect{5, 5, 30, 30});
-    box->addSubview(leftImageView_);
+    auto icon = std::make_shared<platform::ImageView>(Rect{5, 5, 30, 30});
+    box->addSubview(icon);
+    shown->leftImageView_ = icon;
 
-    textLabel_ = std::make_shared<platform::Label>(Rect{0, 0, kBoxWidth, kBoxHeight});
-    textLabel_->setBackgroundColor(Color::clear());
-    textLabel_->setTextAlignment(platform::TextAlignment::Center);
-    textLabel_->setLineBreakMode(platform::LineBreakMode::WordWrapping);
-    textLabel_->setFont(platform::Font::named("Helvetica", 12));
-    textLabel_->setTextColor(Color::white());
-    box->addSubview(textLabel_);
+    auto label = std::make_shared<platform::Label>(Rect{0, 0, kBoxWidth, kBoxHeight});
+    label->setBackgroundColor(Color::clear());
+    label->setTextAlignment(platform::TextAlignment::Center);
+    label->setLineBreakMode(platform::LineBreakMode::WordWrapping);
+    label->setFont(platform::Font::named("Helvetica", 12));
+    label->setTextColor(Color::white());
+    box->addSubview(label);
+    shown->textLabel_ = label;
+    return shown;
 }
 
 void ICProgressLabelView::showWithIndicator(bool indicator, const std::optional<std::string>& text) {

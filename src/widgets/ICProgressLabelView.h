@@ -21,7 +21,7 @@ public:
     explicit ICProgressLabelView(platform::Rect frame);
     // Covers `view`'s bounds, with the box centred across and, on screens under 500 points, a third
     // of the way down (else half way).
-    explicit ICProgressLabelView(const platform::View& view);
+    static std::shared_ptr<ICProgressLabelView> initWithView(const platform::View& view);
     std::string className() const override { return "ICProgressLabelView"; }
 
     // With `indicator`, the spinner turns in place of the icon; a given text replaces the line.

@@ -6,23 +6,32 @@
 #include "platform/ui/ImageView.h"
 #include "widgets/ICCircleProgressView.h"
 
-ICWaitingIndicator::ICWaitingIndicator(platform::Rect frame, int style)
+ICWaitingIndicator::ICWaitingIndicator(Key, platform::Rect frame, int style)
     : View(frame), style_(style), timeInterval_(style == 0 ? 0.04f : style == kRingStyle ? 0.035f : 0.03f) {
     setHidden(true);
     setUserInteractionEnabled(false);
     setBackgroundColor(platform::Color::clear());
-    const platform::Rect inside = bounds();
+}
+
+// The turning part is added once the indicator is shared: a view adopts subviews only through its
+// shared self.
+std::shared_ptr<ICWaitingIndicator> ICWaitingIndicator::create(platform::Rect frame, int style) {
+    auto indicator = std::make_shared<ICWaitingIndicator>(Key{}, frame, style);
+    const platform::Rect inside = indicator->bounds();
     if (style == kRingStyle) {
-        circleView_ = std::make_shared<ICCircleProgressView>(inside);
-        circleView_->setProgress(0.15f);
-        circleView_->setLineWidth(1.5);
-        circleView_->setBackColor(platform::Color::rgba(150 / 255.0, 150 / 255.0, 150 / 255.0, 1.0));
-        addSubview(circleView_);
+        auto ring = std::make_shared<ICCircleProgressView>(inside);
+        ring->setProgress(0.15f);
+        ring->setLineWidth(1.5);
+        ring->setBackColor(platform::Color::rgba(150 / 255.0, 150 / 255.0, 150 / 255.0, 1.0));
+        indicator->circleView_ = ring;
+        indicator->addSubview(ring);
     } else {
-        imageView_ = std::make_shared<platform::ImageView>(inside);
-        imageView_->setImage(platform::Image::named(style == 0 ? "waiting_1.png" : "waiting_2.png"));
-        addSubview(imageView_);
+        auto picture = std::make_shared<platform::ImageView>(inside);
+        picture->setImage(platform::Image::named(style == 0 ? "waiting_1.png" : "waiting_2.png"));
+        indicator->imageView_ = picture;
+        indicator->addSubview(picture);
     }
+    return indicator;
 }
 
 ICWaitingIndicator::~ICWaitingIndicator() { dropTimer(); }
@@ -92,8 +101,7 @@ void ICWaitingIndicator::addWaitingViewCenter(const std::shared_ptr<platform::Vi
 void ICWaitingIndicator::addWaitingViewCenter(const std::shared_ptr<platform::View>& view, int style) {
     if (!view) return;
     const platform::Size size = view->frame().size;
-    auto indicator =
-        std::make_shared<ICWaitingIndicator>(platform::Rect{(size.width - 25) / 2, (size.height - 25) / 2, 25, 25}, style);
+    auto indicator = create({(size.width - 25) / 2, (size.height - 25) / 2, 25, 25}, style);
     indicator->setTag(kTag);
     view->addSubview(indicator);
     indicator->startAnimation();

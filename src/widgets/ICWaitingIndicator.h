@@ -13,11 +13,14 @@ class ICCircleProgressView;
 // short white arc (style 2), turned 7.2 degrees per tick of a repeating timer, 50 ticks a turn.
 // Made hidden and blind to touches; shown while turning.
 class ICWaitingIndicator : public platform::View {
+    struct Key {};
+
 public:
     static constexpr int kTag = 19111;
     static constexpr int kRingStyle = 2;
 
-    ICWaitingIndicator(platform::Rect frame, int style);
+    static std::shared_ptr<ICWaitingIndicator> create(platform::Rect frame, int style);
+    ICWaitingIndicator(Key, platform::Rect frame, int style);
     ~ICWaitingIndicator() override;
     std::string className() const override { return "ICWaitingIndicator"; }
 

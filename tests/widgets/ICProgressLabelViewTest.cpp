@@ -17,7 +17,7 @@ protected:
     std::shared_ptr<ICProgressLabelView> makeBox(double screenHeight, Rect parentFrame) {
         platform::Device::current()->setScreenSize({320, screenHeight});
         platform::View parent(parentFrame);
-        return std::make_shared<ICProgressLabelView>(parent);
+        return ICProgressLabelView::initWithView(parent);
     }
 
     testing_support::TestProcess app;
@@ -38,6 +38,7 @@ TEST_F(ICProgressLabelViewTest, BoxSitsHalfWayDownOrAThirdOnShortScreens) {
         EXPECT_EQ(view->frame(), (Rect{0, 0, c.parent.width(), c.parent.height()}));
         ASSERT_EQ(view->subviews().size(), 1u);
         EXPECT_EQ(view->subviews()[0]->frame(), c.box) << c.screenHeight << " " << c.parent.height();
+        EXPECT_EQ(view->subviews()[0]->superview(), view);
     }
 }
 

@@ -31,7 +31,7 @@ TEST_F(ICWaitingIndicatorTest, StylesPickPictureOrRingAndPace) {
     } cases[] = {{0, "waiting_1.png", 0.04f}, {1, "waiting_2.png", 0.03f}, {2, nullptr, 0.035f}, {7, "waiting_2.png", 0.03f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.style);
-        auto indicator = std::make_shared<ICWaitingIndicator>(platform::Rect{0, 0, 25, 25}, c.style);
+        auto indicator = ICWaitingIndicator::create(platform::Rect{0, 0, 25, 25}, c.style);
         EXPECT_TRUE(indicator->isHidden());
         EXPECT_FALSE(indicator->isUserInteractionEnabled());
         EXPECT_EQ(indicator->backgroundColor(), platform::Color::clear());
@@ -41,11 +41,13 @@ TEST_F(ICWaitingIndicatorTest, StylesPickPictureOrRingAndPace) {
             ASSERT_TRUE(indicator->imageView());
             EXPECT_EQ(indicator->imageView()->image().name(), c.picture);
             EXPECT_EQ(indicator->imageView()->frame(), indicator->bounds());
+            EXPECT_EQ(indicator->imageView()->superview(), indicator);
             EXPECT_FALSE(indicator->circleView());
         } else {
             ASSERT_TRUE(indicator->circleView());
             EXPECT_FALSE(indicator->imageView());
             EXPECT_EQ(indicator->circleView()->frame(), indicator->bounds());
+            EXPECT_EQ(indicator->circleView()->superview(), indicator);
             EXPECT_EQ(indicator->circleView()->progress(), 0.15f);
             EXPECT_EQ(indicator->circleView()->lineWidth(), 1.5);
             EXPECT_EQ(indicator->circleView()->backColor(), platform::Color::rgb255(150, 150, 150));
@@ -60,7 +62,7 @@ TEST_F(ICWaitingIndicatorTest, TurnsSevenPointTwoDegreesPerTickOnTheClock) {
     } cases[] = {{0, 0.04}, {2, 0.035}, {1, 0.03}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.style);
-        auto indicator = std::make_shared<ICWaitingIndicator>(platform::Rect{0, 0, 25, 25}, c.style);
+        auto indicator = ICWaitingIndicator::create(platform::Rect{0, 0, 25, 25}, c.style);
         const platform::View& turning = c.style == 2 ? static_cast<platform::View&>(*indicator->circleView())
                                                      : static_cast<platform::View&>(*indicator->imageView());
         indicator->startAnimation();
@@ -85,7 +87,7 @@ TEST_F(ICWaitingIndicatorTest, TurnsSevenPointTwoDegreesPerTickOnTheClock) {
 }
 
 TEST_F(ICWaitingIndicatorTest, StopFadesThePictureThenHidesAndTheAngleCarriesOn) {
-    auto indicator = std::make_shared<ICWaitingIndicator>(platform::Rect{0, 0, 25, 25}, 0);
+    auto indicator = ICWaitingIndicator::create(platform::Rect{0, 0, 25, 25}, 0);
     indicator->startAnimation();
     const auto timer = indicator->timer();
     indicator->startAnimation();  // already turning: same timer
@@ -116,7 +118,7 @@ TEST_F(ICWaitingIndicatorTest, StopFadesThePictureThenHidesAndTheAngleCarriesOn)
 }
 
 TEST_F(ICWaitingIndicatorTest, RingStopsWithoutFading) {
-    auto indicator = std::make_shared<ICWaitingIndicator>(platform::Rect{0, 0, 25, 25}, 2);
+    auto indicator = ICWaitingIndicator::create(platform::Rect{0, 0, 25, 25}, 2);
     indicator->startAnimation();
     indicator->stopAnimation();
     EXPECT_EQ(indicator->circleView()->alpha(), 1.0);
