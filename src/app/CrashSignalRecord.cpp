@@ -65,14 +65,17 @@ struct Out {
         if (value < 0) put('-');
         while (n) put(digits[--n]);
     }
-    // XML text content: markup characters escaped, control characters that XML forbids replaced.
+    // XML text content: markup characters escaped; control characters that XML forbids and bytes
+    // outside ASCII (a symbol line is ASCII unless a path is not, and then it may not be UTF-8)
+    // replaced, so the record always reads back as valid text.
     void putEscaped(const char* s, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i) {
             char c = s[i];
+            auto byte = static_cast<unsigned char>(c);
             if (c == '&') put("&amp;");
             else if (c == '<') put("&lt;");
             else if (c == '>') put("&gt;");
-            else if (static_cast<unsigned char>(c) < 0x20 && c != '\t') put('?');
+            else if ((byte < 0x20 && c != '\t') || byte >= 0x7f) put('?');
             else put(c);
         }
     }

@@ -19,6 +19,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Text.h"
 
 namespace {
 
@@ -133,6 +134,25 @@ double currentUtcOffset(double now) {
     std::string local = platform::DateFormatter(kDateFormat).stringFromDate(whole);
     auto asUtc = platform::DateFormatter(kDateFormat, "UTC").dateFromString(local);
     return asUtc ? *asUtc - whole : 0;
+}
+
+// Whatever an exception carried, the record holds valid UTF-8 only: the next start reads it back
+// and turns it into JSON text, which malformed bytes would make fail at every launch.
+std::string validText(const std::string& text) { return platform::toUtf8(platform::toUtf16(text)); }
+
+platform::Json validTexts(const platform::Json& value) {
+    if (value.is_string()) return validText(value.get<std::string>());
+    if (value.is_array()) {
+        platform::Json out = platform::Json::array();
+        for (const auto& item : value) out.push_back(validTexts(item));
+        return out;
+    }
+    if (value.is_object()) {
+        platform::Json out = platform::Json::object();
+        for (auto it = value.begin(); it != value.end(); ++it) out[validText(it.key())] = validTexts(it.value());
+        return out;
+    }
+    return value;
 }
 
 [[noreturn]] void raiseAgain(const CrashException& crash) noexcept {
@@ -308,9 +328,9 @@ std::optional<std::filesystem::path> UncaughtExceptionHandler::applicationDocume
 platform::Json UncaughtExceptionHandler::recordFor(const CrashException& exception, double now) {
     auto device = platform::Device::current();
     platform::Json record = platform::Json::object();
-    record["name"] = exception.name();
-    if (exception.reason()) record["reason"] = *exception.reason();
-    record["info"] = exception.info();
+    record["name"] = validText(exception.name());
+    if (exception.reason()) record["reason"] = validText(*exception.reason());
+    record["info"] = validTexts(exception.info());
     record["model"] = getCurrentDeviceModel(device->machine());
     record["sysname"] = device->systemName();
     record["sysver"] = device->systemVersion();

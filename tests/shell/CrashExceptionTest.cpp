@@ -185,3 +185,15 @@ TEST(CrashRecorder, OneRecorderPerProcessAndItsHooksGoWithIt) {
     EXPECT_EQ(after.sa_sigaction, before.sa_sigaction);
     EXPECT_EQ(std::get_terminate(), terminateBefore);
 }
+
+TEST(CrashRecorder, ARecordOfMalformedTextStillReadsBackAsJsonText) {
+    TestProcess app;
+    CrashException crash("Bad\xff", std::string("reason \xc3"), Json{{"key\xfe", Json::array({"v\x80", 1})}});
+    auto record = UncaughtExceptionHandler::recordFor(crash, app.loop().now());
+    auto xml = platform::PropertyList::toXml(record);
+    ASSERT_TRUE(xml);
+    auto back = platform::PropertyList::fromData(*xml);
+    ASSERT_TRUE(back);
+    EXPECT_NO_THROW((void)back->dump(2));
+    EXPECT_EQ((*back)["reason"], "reason \xef\xbf\xbd");
+}
