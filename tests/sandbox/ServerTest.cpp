@@ -50,9 +50,26 @@ TEST(SandboxServer, AMissingFieldIsCode10002NamingTheField) {
     const Json reply = client.api(SandboxClient::main("/Home/Ordergrab/service_grab"), {{"user_id", "1001"}, {"distance", "1"}});
     EXPECT_EQ(reply["code"], 10002);
     EXPECT_EQ(reply["msg"], "缺少参数order_id");
-    EXPECT_EQ(client.code(SandboxClient::main("/UserCenter/Index/location"),
-                          {{"user_id", "abc"}, {"user_longitude", "104"}, {"user_latitude", "30"}, {"app_type", "1"}}),
-              10002);
+    // Fields that are there but cannot be read.
+    struct Unreadable {
+        std::string path;
+        httplib::Params fields;
+    } unreadable[] = {
+        {SandboxClient::main("/UserCenter/Index/location"),
+         {{"user_id", "abc"}, {"user_longitude", "104"}, {"user_latitude", "30"}, {"app_type", "1"}}},
+        {SandboxClient::main("/UserCenter/Index/location"),
+         {{"user_id", "1001"}, {"user_longitude", "inf"}, {"user_latitude", "30"}, {"app_type", "1"}}},
+        {SandboxClient::main("/Home/Vault/day_order"),
+         {{"user_id", "1001"}, {"page", "0"}, {"time", "9223372036854775807"}, {"perpage", "12"}}},
+        {SandboxClient::main("/Home/Vault/day"), {{"user_id", "1001"}, {"page", "99999999999999999999"}, {"perpage", "12"}}},
+        {SandboxClient::order("/Home/ServerOrder/listOrderLobbyMaxThree"),
+         {{"page", "-1"}, {"version", "2.3.1"}, {"user_id", "1001"}, {"latitude", "30.67"}, {"longitude", "104.06"}}},
+    };
+    for (const auto& c : unreadable) EXPECT_EQ(client.code(c.path, c.fields), 10002) << c.path;
+    // A page far past the end is only "no more".
+    EXPECT_EQ(client.code(SandboxClient::main("/Home/Vault/day"),
+                          {{"user_id", "1001"}, {"page", "9223372036854775807"}, {"perpage", "100"}}),
+              10001);
 }
 
 TEST(SandboxServer, PathsAreMatchedExactly) {

@@ -126,7 +126,9 @@ Json vaultDays(ApiRequest& request) {
 
 Json vaultDayOrders(ApiRequest& request) {
     Courier& courier = courierOf(request);
-    const auto day = ChinaCalendar::dayStart(request.form.integer("time"));
+    const auto time = request.form.integer("time");
+    if (time < 0 || time > 253402300799) throw FieldError("time", false);  // up to the year 9999
+    const auto day = ChinaCalendar::dayStart(time);
     Json rows = Json::array();
     const auto days = deliveredByDay(request, courier);
     if (auto it = days.find(day); it != days.end())
