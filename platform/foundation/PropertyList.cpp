@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Text.h"
 
 namespace platform {
 
@@ -27,7 +28,7 @@ plist_t toNode(const Json& v) {
             for (auto it = v.begin(); it != v.end(); ++it) {
                 plist_t child = toNode(it.value());
                 if (!child) return nullptr;
-                plist_dict_set_item(dict.get(), it.key().c_str(), child);
+                plist_dict_set_item(dict.get(), validUtf8(it.key()).c_str(), child);
             }
             return dict.release();
         }
@@ -40,7 +41,8 @@ plist_t toNode(const Json& v) {
             }
             return array.release();
         }
-        case Json::value_t::string: return plist_new_string(v.get_ref<const std::string&>().c_str());
+        // XML holds only well-formed text; a malformed byte is written as U+FFFD.
+        case Json::value_t::string: return plist_new_string(validUtf8(v.get_ref<const std::string&>()).c_str());
         case Json::value_t::boolean: return plist_new_bool(v.get<bool>() ? 1 : 0);
         // libplist keeps integers as 64-bit patterns; a negative one is written back signed.
         case Json::value_t::number_integer: return plist_new_uint(static_cast<std::uint64_t>(v.get<std::int64_t>()));
@@ -75,7 +77,7 @@ std::optional<Json> fromNode(plist_t node, int depth = 0) {
                     free(iter);
                     return std::nullopt;
                 }
-                out[key] = std::move(*child);
+                out[validUtf8(key)] = std::move(*child);
                 free(key);
             }
             free(iter);
@@ -94,7 +96,8 @@ std::optional<Json> fromNode(plist_t node, int depth = 0) {
         case PLIST_STRING: {
             uint64_t length = 0;
             const char* s = plist_get_string_ptr(node, &length);
-            return Json(std::string(s ? s : "", s ? length : 0));
+            // Text read back must dump as JSON without throwing, whoever wrote the file.
+            return Json(validUtf8(std::string_view(s ? s : "", s ? length : 0)));
         }
         case PLIST_BOOLEAN: {
             uint8_t b = 0;

@@ -114,6 +114,23 @@ std::string toUtf8(std::u16string_view s) {
     return out;
 }
 
+bool isValidUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t start = i;
+        if (decodeUtf8(s, i) == kReplacement && i - start == 1 && static_cast<unsigned char>(s[start]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+std::string validUtf8(std::string_view s) {
+    if (isValidUtf8(s)) return std::string(s);
+    std::string out;
+    out.reserve(s.size() + 8);
+    for (std::size_t i = 0; i < s.size();) appendUtf8(out, decodeUtf8(s, i));
+    return out;
+}
+
 std::size_t utf16Length(std::string_view s) {
     std::size_t units = 0;
     for (std::size_t i = 0; i < s.size();) units += decodeUtf8(s, i) >= 0x10000 ? 2 : 1;

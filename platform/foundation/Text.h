@@ -18,6 +18,10 @@ namespace platform {
 std::u16string toUtf16(std::string_view utf8);
 std::string toUtf8(std::u16string_view utf16);  // a lone surrogate becomes U+FFFD
 
+// `utf8` with every malformed byte replaced by U+FFFD (unchanged when already valid).
+std::string validUtf8(std::string_view utf8);
+bool isValidUtf8(std::string_view utf8);
+
 // Length in UTF-16 units ("a中😀" is 4).
 std::size_t utf16Length(std::string_view utf8);
 

@@ -42,6 +42,19 @@ TEST(PropertyList, ReadsWhatOtherWritersProduce) {
     EXPECT_EQ((*v)["t"], true);
 }
 
+TEST(PropertyList, MalformedTextComesBackAsValidUtf8) {
+    auto xml = PropertyList::toXml(Json{{"key\xfe", Json::array({"v\x80", "ok 中"})}});
+    ASSERT_TRUE(xml);
+    const std::string handWritten = "<plist><dict><key>k</key><string>bad\xff</string></dict></plist>";
+    for (const std::string& text : {*xml, handWritten}) {
+        auto back = PropertyList::fromData(text);
+        ASSERT_TRUE(back);
+        EXPECT_NO_THROW((void)back->dump());
+    }
+    EXPECT_EQ((*PropertyList::fromData(*xml))["key\xef\xbf\xbd"][0], "v\xef\xbf\xbd");
+    EXPECT_EQ((*PropertyList::fromData(handWritten))["k"], "bad\xef\xbf\xbd");
+}
+
 TEST(PropertyList, RefusesWhatItCannotHoldAndBadInput) {
     EXPECT_FALSE(PropertyList::toXml(Json{{"a", nullptr}}));
     EXPECT_FALSE(PropertyList::toXml(Json::array({1, nullptr})));

@@ -50,6 +50,11 @@ TEST(Text, MalformedBytesAreSingleUnitsAndNeverSplit) {
     EXPECT_EQ(platform::substringToIndex(broken, 2), "a\xE4");
     EXPECT_EQ(platform::toUtf8(platform::toUtf16(broken)), "a\xEF\xBF\xBD\xEF\xBF\xBD" "b\xEF\xBF\xBD");
     EXPECT_EQ(platform::toUtf8(std::u16string(1, char16_t(0xD83D))), "\xEF\xBF\xBD");  // lone surrogate
+    EXPECT_FALSE(platform::isValidUtf8(broken));
+    EXPECT_EQ(platform::validUtf8(broken), "a\xEF\xBF\xBD\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+    EXPECT_TRUE(platform::isValidUtf8(kMixed));
+    EXPECT_FALSE(platform::isValidUtf8("\xED\xA0\x80"));  // an encoded surrogate
+    EXPECT_EQ(platform::validUtf8(kMixed), kMixed);
 }
 
 TEST(Text, RangesPrefixesAndSuffixes) {
