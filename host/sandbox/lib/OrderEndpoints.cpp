@@ -27,7 +27,6 @@ Json viewOrder(ApiRequest& request) {
 
 Json grab(ApiRequest& request) {
     Courier& courier = courierOf(request);
-    request.form.number("distance");
     if (courier.authentication != 1) throw Refusal{20025, "请联系客服，是否通过审核"};
     SandboxWorld& world = request.world;
     const auto id = request.form.integer("order_id");
@@ -45,9 +44,9 @@ Json answerAddOn(ApiRequest& request) {
         request.world.orders().answerAddOn(request.form.integer("order_id"), courier.id, status == "1"));
 }
 
+// The distance of a grab and the positions of arrival and delivery go into the platform's records
+// only; the sandbox keeps no records of them and takes them as they come.
 Json arrive(ApiRequest& request) {
-    request.form.number("store_lat");
-    request.form.number("store_lng");
     SandboxWorld& world = request.world;
     return outcomeReply(
         world.orders().arrive(request.form.integer("order_id"), world.now(), world.data().settings.addOnDelay));
@@ -55,8 +54,6 @@ Json arrive(ApiRequest& request) {
 
 Json finish(ApiRequest& request) {
     if (request.form.text("status") != "2") throw FieldError("status", false);
-    request.form.number("finish_lat");
-    request.form.number("finish_lng");
     const auto id = request.form.integer("order_id");
     const Outcome outcome = request.world.orders().finish(id, request.world.now());
     if (outcome.code == 30013) request.world.log("order " + std::to_string(id) + " delivered");
