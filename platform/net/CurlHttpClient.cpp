@@ -62,9 +62,16 @@ HttpErrorCode errorCodeFor(CURLcode code) {
     }
 }
 
-// Configures `job->easy` for its request; false (with the reason in `error`) when libcurl refuses.
-bool prepare(CurlHttpClient::Job& job, HttpError& error) {
-    job.easy = curl_easy_init();
+// Configures `job->easy` (a handle from the pool, or a new one) for its request; false (with the
+// reason in `error`) when libcurl refuses.
+bool prepare(CurlHttpClient::Job& job, std::vector<CURL*>& pool, HttpError& error) {
+    if (!pool.empty()) {
+        job.easy = pool.back();
+        pool.pop_back();
+        curl_easy_reset(job.easy);
+    } else {
+        job.easy = curl_easy_init();
+    }
     if (!job.easy) {
         error = {HttpErrorCode::Unknown, "could not create a transfer"};
         return false;
@@ -82,7 +89,6 @@ bool prepare(CurlHttpClient::Job& job, HttpError& error) {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_TCP_NODELAY, 1L);
     curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     long timeoutMs = r.timeoutSeconds > 0 ? static_cast<long>(r.timeoutSeconds * 1000.0) : 0L;
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, appendBody);
@@ -197,6 +203,14 @@ void CurlHttpClient::threadMain() {
 
     CURLM* multi = static_cast<CURLM*>(multi_);
     std::map<CURL*, std::unique_ptr<Job>> active;
+    // Finished handles are kept for the next requests: making one costs more than resetting it.
+    std::vector<CURL*> pool;
+    auto recycle = [&](Job& job) {
+        if (job.easy && pool.size() < 8) {
+            pool.push_back(job.easy);
+            job.easy = nullptr;
+        }
+    };
     for (;;) {
         std::deque<std::unique_ptr<Job>> fresh;
         {
@@ -206,7 +220,7 @@ void CurlHttpClient::threadMain() {
         }
         for (auto& job : fresh) {
             HttpError error;
-            if (!prepare(*job, error) || curl_multi_add_handle(multi, job->easy) != CURLM_OK) {
+            if (!prepare(*job, pool, error) || curl_multi_add_handle(multi, job->easy) != CURLM_OK) {
                 if (error.code == HttpErrorCode::None) error = {HttpErrorCode::Unknown, "could not start the transfer"};
                 HttpResult result;
                 result.error = error;
@@ -230,6 +244,7 @@ void CurlHttpClient::threadMain() {
             auto job = std::move(it->second);
             active.erase(it);
             HttpResult result = resultOf(*job, code);
+            recycle(*job);
             deliver(std::move(job), std::move(result));
         }
         curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
@@ -252,6 +267,7 @@ void CurlHttpClient::threadMain() {
         cancel(std::move(job));
     }
     for (auto& job : unstarted) cancel(std::move(job));
+    for (CURL* easy : pool) curl_easy_cleanup(easy);
 }
 
 }  // namespace platform

@@ -52,7 +52,9 @@ TEST(JsonReply, VerdictTable) {
         EXPECT_EQ(reply.verdict, c.verdict) << c.name << ": " << platform::toString(reply.verdict);
         EXPECT_EQ(reply.error.code, c.code) << c.name;
         EXPECT_EQ(reply.failed(), c.code != HttpErrorCode::None) << c.name;
-        if (c.code != HttpErrorCode::None) EXPECT_FALSE(reply.error.message.empty()) << c.name;
+        if (c.code != HttpErrorCode::None) {
+            EXPECT_FALSE(reply.error.message.empty()) << c.name;
+        }
     }
 }
 
