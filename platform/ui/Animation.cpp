@@ -89,13 +89,14 @@ void Animator::animate(double duration, double delay, unsigned options, const st
 
 void Animator::record(const View& view, const char* key, AnimatableValue from, AnimatableValue to) {
     if (open_.empty()) return;
-    Block* b = find(open_.back());
-    if (!b) return;
+    std::uint64_t id = open_.back();
     double now = mainLoop().now();
     // A newer animation of the same property replaces the running one.
     std::string k = key;
-    removeWhere([&](const PropertyAnimation& a) { return a.view == &view && a.key == k && a.transaction != b->id; },
+    removeWhere([&](const PropertyAnimation& a) { return a.view == &view && a.key == k && a.transaction != id; },
                 false);
+    Block* b = find(id);  // looked up after the removal, which may move the blocks
+    if (!b) return;
     for (auto& a : running_) {
         if (a.view == &view && a.key == k && a.transaction == b->id) {
             a.to = std::move(to);  // set twice in one block: the last value wins, the first origin stays

@@ -78,6 +78,9 @@ public:
     std::size_t actionCount(unsigned events) const { return actions_.count(events); }
     void sendActionsForControlEvents(unsigned events);
 
+    // Controls that follow the finger (sliders) keep a drag from the scroll views around them.
+    virtual bool tracksDrags() const { return false; }
+
     std::shared_ptr<View> hitTest(Point point) override;
     void touchesBegan(const Touches& touches, const Event& event) override;
     void touchesMoved(const Touches& touches, const Event& event) override;

@@ -50,7 +50,7 @@ std::shared_ptr<View> TouchDispatcher::touchDown(Window& window, Point p) {
             if (control && v != hit && std::dynamic_pointer_cast<TapGestureRecognizer>(g)) continue;
             if (g->shouldReceiveTouch(touch)) candidates_.push_back(g);
         }
-        if (!scroll_) {
+        if (!scroll_ && !(control && control->tracksDrags())) {
             auto sv = std::dynamic_pointer_cast<ScrollView>(v);
             if (sv && sv->isScrollEnabled()) scroll_ = sv;
         }

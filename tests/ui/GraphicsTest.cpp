@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/ui/Image.h"
+#include "tests/support/TestProcess.h"
+
+using namespace platform;
+
+namespace {
+
+std::shared_ptr<Bitmap> quadrants() {
+    // Red top-left, green top-right, blue bottom-left, half-transparent white bottom-right.
+    auto b = Bitmap::create(4, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) {
+            Bitmap::Pixel p = y == 0 ? (x < 2 ? Bitmap::Pixel{255, 0, 0, 255} : Bitmap::Pixel{0, 255, 0, 255})
+                                     : (x < 2 ? Bitmap::Pixel{0, 0, 255, 255} : Bitmap::Pixel{255, 255, 255, 128});
+            b->setPixel(x, y, p);
+        }
+    return b;
+}
+
+TEST(GraphicsTest, PngRoundTripKeepsEveryPixel) {
+    auto b = quadrants();
+    auto png = b->encodePNG();
+    auto back = Bitmap::decode(png);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->width(), 4);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(back->pixel(x, y), b->pixel(x, y)) << x << "," << y;
+}
+
+TEST(GraphicsTest, JpegRoundTripIsClose) {
+    auto b = Bitmap::create(16, 16);
+    b->fill(0.8, 0.2, 0.1, 1.0);
+    auto jpeg = b->encodeJPEG(0.9);
+    ASSERT_GT(jpeg.size(), 100u);
+    auto back = Bitmap::decodeJPEG(jpeg);
+    ASSERT_TRUE(back);
+    auto p = back->pixel(8, 8);
+    EXPECT_NEAR(p.r, 204, 4);
+    EXPECT_NEAR(p.g, 51, 4);
+    EXPECT_NEAR(p.b, 26, 4);
+    EXPECT_EQ(p.a, 255);
+}
+
+TEST(GraphicsTest, CorruptOrForeignBytesDecodeToNothing) {
+    auto png = quadrants()->encodePNG();
+    std::vector<std::uint8_t> cut(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
+    EXPECT_EQ(Bitmap::decode(cut), nullptr);
+    EXPECT_EQ(Bitmap::decode({'G', 'I', 'F', '8'}), nullptr);
+    EXPECT_EQ(Bitmap::decode({}), nullptr);
+    EXPECT_EQ(Bitmap::decodeJPEG({0xFF, 0xD8, 0xFF, 0x00, 0x01}), nullptr);
+}
+
+TEST(GraphicsTest, QuarterTurnsAreExactAndScalingResamples) {
+    auto b = quadrants();
+    auto turned = b->rotated(M_PI / 2);  // clockwise: the bottom-left corner comes to the top-left
+    ASSERT_EQ(turned->width(), 2);
+    ASSERT_EQ(turned->height(), 4);
+    EXPECT_EQ(turned->pixel(0, 0), (Bitmap::Pixel{0, 0, 255, 255}));
+    EXPECT_EQ(turned->pixel(1, 0), (Bitmap::Pixel{255, 0, 0, 255}));
+    auto big = b->scaled(8, 4);
+    EXPECT_EQ(big->width(), 8);
+    EXPECT_EQ(big->pixel(0, 0), (Bitmap::Pixel{255, 0, 0, 255}));
+}
+
+TEST(GraphicsTest, RecordedDrawingReplaysOntoABitmap) {
+    GraphicsContext ctx;
+    ctx.setStrokeColor(1, 1, 1, 1);
+    ctx.setLineWidth(2);
+    ctx.addArc(10, 10, 8, -M_PI / 2, 3 * M_PI / 2, true);
+    ctx.strokePath();
+    ASSERT_EQ(ctx.operations(GraphicsContext::Op::Arc).size(), 1u);
+    EXPECT_EQ(ctx.operations(GraphicsContext::Op::Arc)[0].values,
+              (std::vector<double>{10, 10, 8, -M_PI / 2, 3 * M_PI / 2, 1}));
+    auto b = Bitmap::create(20, 20);
+    b->draw([&](cairo_t* cr) { ctx.replay(cr); });
+    EXPECT_GT(b->pixel(10, 2).a, 200);  // on the ring
+    EXPECT_EQ(b->pixel(10, 10).a, 0);   // the middle stays empty
+}
+
+TEST(GraphicsTest, NamedPicturesAreFoundWithAndWithoutTheirExtension) {
+    testing_support::TestProcess process;
+    auto folder = process.home() / "pictures";
+    std::filesystem::create_directories(folder);
+    auto png = quadrants()->encodePNG();
+    std::FILE* f = std::fopen((folder / "ui_test_quadrants.png").c_str(), "wb");
+    std::fwrite(png.data(), 1, png.size(), f);
+    std::fclose(f);
+    ImageLibrary::shared()->addSearchPath(folder);
+    EXPECT_FALSE(Image::named("ui_test_quadrants").isEmpty());
+    EXPECT_FALSE(Image::named("ui_test_quadrants.png").isEmpty());
+    EXPECT_EQ(Image::named("ui_test_quadrants").size(), (Size{4, 2}));
+    auto missing = Image::named("no_such_picture");
+    EXPECT_TRUE(missing.isEmpty());
+    EXPECT_EQ(missing.name(), "no_such_picture");
+    EXPECT_TRUE(Image::named("../etc/passwd").isEmpty());
+}
+
+}  // namespace
