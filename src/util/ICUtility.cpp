@@ -57,21 +57,18 @@ platform::Image imageFromBytes(const std::string& bytes) {
     return platform::Image::withData(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
-// The loaders' common road; `apply` puts the picture on its view, when the view is still there.
-void loadPicture(std::function<void(const platform::Image&)> apply, const std::optional<std::string>& path,
+// The loaders' common road; `apply` puts the picture on its view and says whether the view was
+// still there to take it.
+void loadPicture(std::function<bool(const platform::Image&)> apply, const std::optional<std::string>& path,
                  const std::string& url, ICUtility::CanBeSet canBeSet, ICUtility::SetDone setDone,
                  ICUtility::Begin begin, ICUtility::End end) {
     if (auto cached = ImageCache::readCached(path)) {
-        apply(imageFromBytes(*cached));
-        if (setDone) setDone(false);
+        if (apply(imageFromBytes(*cached)) && setDone) setDone(false);
         return;
     }
     if (begin) begin();
     ImageCache::loadAsyncToPath(path, url, [apply, canBeSet, setDone, end](std::optional<std::string> bytes) {
-        if (bytes && (!canBeSet || canBeSet())) {
-            apply(imageFromBytes(*bytes));
-            if (setDone) setDone(true);
-        }
+        if (bytes && (!canBeSet || canBeSet()) && apply(imageFromBytes(*bytes)) && setDone) setDone(true);
         if (end) end(bytes.has_value());
     });
 }
@@ -115,7 +112,9 @@ void ICUtility::imageAsynDownloadImageView(const std::shared_ptr<platform::Image
     if (!imageView || !imagePath || !imageUrl) return;
     std::weak_ptr<platform::ImageView> weak = imageView;
     auto apply = [weak](const platform::Image& image) {
-        if (auto view = weak.lock()) view->setImage(image);
+        auto view = weak.lock();
+        if (view) view->setImage(image);
+        return view != nullptr;
     };
     loadPicture(apply, imagePath, *imageUrl, std::move(imageCanbeSet), std::move(imageSetDone),
                 std::move(beginDownload), std::move(endDownload));
@@ -136,7 +135,9 @@ void ICUtility::imageAsynDownloadUIbutton(const std::shared_ptr<platform::Button
     if (!button || !imagePath || !imageUrl) return;
     std::weak_ptr<platform::Button> weak = button;
     auto apply = [weak](const platform::Image& image) {
-        if (auto target = weak.lock()) target->setImage(image, platform::ControlStateNormal);
+        auto target = weak.lock();
+        if (target) target->setImage(image, platform::ControlStateNormal);
+        return target != nullptr;
     };
     loadPicture(apply, imagePath, *imageUrl, std::move(imageCanbeSet), std::move(imageSetDone),
                 std::move(beginDownload), std::move(endDownload));
