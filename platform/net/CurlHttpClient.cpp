@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <future>
 #include <map>
 #include <vector>
@@ -89,8 +90,13 @@ bool prepare(CurlHttpClient::Job& job, std::vector<CURL*>& pool, HttpError& erro
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_TCP_NODELAY, 1L);
     curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
-    long timeoutMs = r.timeoutSeconds > 0 ? static_cast<long>(r.timeoutSeconds * 1000.0) : 0L;
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
+    // The phone's request timeout is an idle limit, not a deadline: a slow picture that keeps
+    // arriving is not cut off, a server that says nothing for that long is.
+    if (r.timeoutSeconds > 0) {
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.timeoutSeconds * 1000.0));
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(r.timeoutSeconds + 0.5)));
+    }
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &job.body);
 

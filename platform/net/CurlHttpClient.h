@@ -10,7 +10,7 @@
 namespace platform {
 
 // The HTTP client of the hosts: libcurl on its own thread, one multi handle whose connections are
-// kept alive between requests. Defaults are the phone platform's: a 60 s request timeout, TLS
+// kept alive between requests. Defaults are the phone platform's: a 60 s request timeout (idle), TLS
 // peer and host verification on, redirects followed (http and https only). No signals: the thread
 // uses CURLOPT_NOSIGNAL and blocks SIGPIPE, which TLS writes can still raise.
 //

@@ -57,7 +57,8 @@ struct HttpRequest {
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;  // in order, sent as given
     std::string body;
-    double timeoutSeconds = 60.0;  // the phone platform's default request timeout
+    // The phone platform's default: the request fails when nothing moves for this long.
+    double timeoutSeconds = 60.0;
 
     static HttpRequest get(std::string url);
     // Form-encoded POST: fields sorted by name, names and values percent-escaped, joined by "&".

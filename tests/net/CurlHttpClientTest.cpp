@@ -193,3 +193,23 @@ TEST_F(CurlHttpClientTest, ClientGoesWithoutWaitingForRequestsInFlight) {
     app.loop().runPending();
     EXPECT_FALSE(called);
 }
+
+TEST_F(CurlHttpClientTest, ServerThatSaysNothingForTheTimeoutIsATimeout) {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool release = false;
+    server.on("/silent", [&](const LoopbackServer::Received&) {
+        std::unique_lock lock(mutex);
+        cv.wait(lock, [&] { return release; });
+        return reply(200, "text/html", "{}");
+    });
+    auto request = platform::HttpRequest::postForm(server.url("/silent"), {});
+    request.timeoutSeconds = 1;
+    auto result = perform(request);
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    cv.notify_all();
+    EXPECT_EQ(result.error.code, HttpErrorCode::TimedOut) << result.error.message;
+}

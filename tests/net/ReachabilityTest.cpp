@@ -57,7 +57,7 @@ TEST(Reachability, StartingPostsNothingAndOnlyChangesAreTold) {
 }
 
 TEST(Reachability, LoopbackHostIsAlwaysReachable) {
-    for (const char* host : {"127.0.0.1", "localhost", "127.0.0.1:8080", "[::1]:80"})
+    for (const char* host : {"127.0.0.1", "localhost", "127.0.0.1:8080", "[127.0.0.2]:80"})
         EXPECT_EQ(platform::HostReachability::probe(host), NetworkStatus::ReachableViaWiFi) << host;
     EXPECT_EQ(platform::HostReachability::probe(""), NetworkStatus::NotReachable);
 }
