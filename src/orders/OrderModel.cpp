@@ -1,0 +1,99 @@
+#include "orders/OrderModel.h"
+
+#include <cmath>
+
+#include "platform/foundation/Text.h"
+#include "platform/geo/GeoMath.h"
+#include "session/UserInformationManager.h"
+
+using platform::Json;
+
+namespace {
+
+// A value kept as it came; a missing key or a JSON null leaves the field unset.
+OrderModel::Value keep(const Json* value) {
+    if (platform::isAbsentOrNull(value)) return std::nullopt;
+    return *value;
+}
+
+std::string integerText(const Json* value) { return platform::format("%ld", platform::integerValue(value)); }
+
+unsigned long unsignedValue(const Json* value) { return static_cast<unsigned long>(platform::integerValue(value)); }
+
+// Coordinates travel as text or numbers; the map is fed single-precision values, as it always was.
+double coordinatePart(const Json* value) { return static_cast<double>(platform::floatValue(value)); }
+
+double storedCoordinatePart(const std::optional<std::string>& text) {
+    if (!text) return 0;
+    const Json value(*text);
+    return coordinatePart(&value);
+}
+
+}  // namespace
+
+void OrderModel::setValueToModel(const Json& item) {
+    orderID = integerText(platform::lookup(item, "order_id"));
+    if (const Json* name = platform::lookup(item, "shop_name"); !platform::isNull(name)) {
+        merchant = platform::format("%@", name);
+    }
+    orderCount = platform::format("%@", platform::lookup(item, "order_total"));
+    inCome = platform::format("%@", platform::lookup(item, "server_price"));
+    after_single = unsignedValue(platform::lookup(item, "after_single"));
+    store_time = unsignedValue(platform::lookup(item, "store_time"));
+
+    const Json* remarks = platform::lookup(item, "remarks");
+    const bool noRemarks =
+        platform::isAbsentOrNull(remarks) || (platform::isText(remarks) && remarks->get_ref<const std::string&>().empty());
+    hint = noRemarks ? std::string() : platform::format(" 备注 %@", remarks);
+
+    address = keep(platform::lookup(item, "user_address"));
+    distance.clear();
+    if (const Json* number = platform::lookup(item, "user_phone"); !platform::isNull(number)) {
+        phone = integerText(number);
+    }
+    merchantLongitude = keep(platform::lookup(item, "user_longitude"));
+    merchantLatitude = keep(platform::lookup(item, "user_latitude"));
+    grabState = unsignedValue(platform::lookup(item, "grab_status"));
+    if (grabState == 3) subsidies = keep(platform::lookup(item, "subsidies"));
+
+    numerDistance = wholeMetres(metresFromCourier(merchantLatitude, merchantLongitude));
+    distance = distanceText(numerDistance);
+}
+
+std::vector<std::shared_ptr<OrderModel>> OrderModel::modelsFromList(const Json& lists) {
+    std::vector<std::shared_ptr<OrderModel>> models;
+    if (!lists.is_array()) return models;
+    for (const Json& item : lists) {
+        if (!item.is_object()) continue;
+        auto model = std::make_shared<OrderModel>();
+        model->setValueToModel(item);
+        models.push_back(std::move(model));
+    }
+    return models;
+}
+
+double OrderModel::cellHeight() {
+    cellHeight_ = kRowHeight;
+    if (!hint.empty()) cellHeight_ += kRemarksHeight;
+    return cellHeight_;
+}
+
+double OrderModel::metresFromCourier(const Value& latitude, const Value& longitude) {
+    auto session = UserInformationManager::shardUIManager();
+    const platform::Coordinate courier{storedCoordinatePart(session->currentLatitude()),
+                                       storedCoordinatePart(session->currentLongitude())};
+    const platform::Coordinate shop{coordinatePart(latitude ? &*latitude : nullptr),
+                                    coordinatePart(longitude ? &*longitude : nullptr)};
+    return platform::GeoMath::metersBetweenMapPoints(platform::GeoMath::mapPointForCoordinate(courier),
+                                                     platform::GeoMath::mapPointForCoordinate(shop));
+}
+
+double OrderModel::wholeMetres(double metres) {
+    if (!std::isfinite(metres) || metres <= 0) return 0;
+    return std::floor(metres);
+}
+
+std::string OrderModel::distanceText(double metres) {
+    if (metres < 1000.0) return platform::format("距你%.0f米", metres);
+    return platform::format("距你%.2f公里", metres / 1000.0);
+}
