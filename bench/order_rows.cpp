@@ -1,0 +1,85 @@
+// A list reply of 500 orders: parsing its JSON text alone, and parsing it and turning every order
+// into a row model (texts, distance from the courier, height). The second reports its time as a
+// ratio to the parse alone, measured in the same iterations.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "orders/OrderModel.h"
+#include "platform/foundation/Value.h"
+#include "session/UserInformationManager.h"
+#include "tests/support/TestProcess.h"
+
+namespace {
+
+constexpr int kOrders = 500;
+
+// Orders around the courier as the server sends them: ids and coordinates as text, prices as
+// numbers, every fourth one with remarks, some already dispatched.
+std::string listReplyText() {
+    platform::Json lists = platform::Json::array();
+    for (int i = 0; i < kOrders; ++i) {
+        platform::Json item = {
+            {"order_id", std::to_string(100000 + i)},
+            {"shop_name", "成都小吃第" + std::to_string(i) + "号店"},
+            {"order_total", 1 + i % 4},
+            {"server_price", std::to_string(5 + i % 10) + ".50"},
+            {"after_single", i % 7 == 0 ? 1 : 0},
+            {"store_time", std::to_string(i % 5)},
+            {"remarks", i % 4 == 0 ? platform::Json("请尽快送达，谢谢") : platform::Json(nullptr)},
+            {"user_address", "四川省成都市武侯区人民南路" + std::to_string(i % 30) + "号"},
+            {"user_phone", "138" + std::to_string(10000000 + i)},
+            {"user_latitude", std::to_string(30.60 + (i % 50) * 0.003)},
+            {"user_longitude", std::to_string(104.00 + (i % 40) * 0.003)},
+            {"grab_status", i % 3 == 0 ? 3 : 1},
+            {"subsidies", platform::Json::array({{{"name", "夜间补贴"}, {"price", "2.00"}}})},
+        };
+        lists.push_back(std::move(item));
+    }
+    return platform::Json{{"code", 10000}, {"msg", "ok"}, {"data", {{"lists", std::move(lists)}}}}.dump();
+}
+
+void placeCourier() {
+    auto session = UserInformationManager::shardUIManager();
+    session->setCurrentLatitude("30.670000");
+    session->setCurrentLongitude("104.060000");
+}
+
+void ParseListReply(benchmark::State& state) {
+    const std::string text = listReplyText();
+    for (auto _ : state) {
+        auto reply = platform::Json::parse(text);
+        benchmark::DoNotOptimize(reply);
+    }
+    state.SetItemsProcessed(state.iterations() * kOrders);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(ParseListReply);
+
+void ParseListReplyIntoRows(benchmark::State& state) {
+    testing_support::TestProcess app;
+    placeCourier();
+    const std::string text = listReplyText();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration parsing{}, total{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        auto reply = platform::Json::parse(text);
+        const auto parsed = Clock::now();
+        auto rows = OrderModel::modelsFromList(*platform::lookupPath(&reply, {"data", "lists"}));
+        const auto done = Clock::now();
+        benchmark::DoNotOptimize(rows);
+        if (rows.size() != kOrders) state.SkipWithError("not every order became a row");
+        parsing += parsed - start;
+        total += done - start;
+    }
+    state.SetItemsProcessed(state.iterations() * kOrders);
+    if (parsing.count() > 0) {
+        state.counters["ratio_to_parse"] =
+            std::chrono::duration<double>(total).count() / std::chrono::duration<double>(parsing).count();
+    }
+}
+BENCHMARK(ParseListReplyIntoRows);
+
+}  // namespace
