@@ -140,6 +140,20 @@ TEST_F(DrawerTest, HallViewLiesFourLevelsBelowTheCentreContainer) {
     EXPECT_EQ(up, drawer->centerContainerView());
 }
 
+TEST_F(DrawerTest, AScreenPresentedFromTheOpenMenuCoversBothAndTheMenuAppearsAgain) {
+    openMenu();
+    auto page = std::make_shared<ViewController>();
+    menu->presentViewController(NavigationController::withRoot(page), true);
+    EXPECT_EQ(page->presentingViewController(), drawer);
+    EXPECT_EQ(menu->disappeared, 1);
+    ui.advance(1);
+    EXPECT_EQ(ui.visibleScreen(), page);
+    EXPECT_EQ(drawer->openSide(), DrawerSide::Left) << "the drawer stays open behind";
+    page->dismissViewControllerAnimated(false);
+    EXPECT_EQ(menu->appeared, 2);
+    EXPECT_EQ(ui.visibleScreen(), hall);
+}
+
 TEST_F(DrawerTest, GestureMasksAreOnlyKept) {
     drawer->setOpenDrawerGestureModeMask(14);
     drawer->setCloseDrawerGestureModeMask(126);

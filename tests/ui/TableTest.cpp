@@ -199,3 +199,17 @@ TEST_F(TableTest, DequeueWithoutRegistrationGivesNoneOrFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NibTest, LoadingWakesEveryViewAndAnUnknownNameFails) {
+    TestProcess process;
+    registerRowCellNib();
+    auto cell = Nib::loadFirst<RowCell>("TableTestRowCell");
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->awakeCount, 1);
+    EXPECT_EQ(cell->viewWithTag(300), cell->button);
+    EXPECT_THROW(Nib::loadNibNamed("NoSuchNib"), UIKitError);
+}
+
+}  // namespace
