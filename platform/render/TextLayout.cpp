@@ -178,34 +178,51 @@ double TextLayout::naturalWidth() const {
 
 int TextLayout::unknownGlyphs() const { return pango_layout_get_unknown_glyphs_count(layout_); }
 
-void TextLayout::draw(cairo_t* cr, Rect box, Vertical vertical) const {
-    if (lines_.empty()) return;
+std::vector<Point> TextLayout::lineOrigins(Rect box, Vertical vertical) const {
     double total = 0;
     for (const auto& line : lines_) total += line.size * kLinePitch;
     double y = box.y();
     if (vertical == Vertical::Center) y += (box.height() - total) / 2;
-    cairo_save(cr);
-    cairo_set_source_rgba(cr, style_.color.r, style_.color.g, style_.color.b, style_.color.a);
+    std::vector<Point> origins;
+    origins.reserve(lines_.size());
     for (const auto& line : lines_) {
         double x = box.x();
-        switch (style_.alignment) {
-            case TextAlignment::Center: x += (box.width() - line.width) / 2; break;
-            case TextAlignment::Right: x += box.width() - line.width; break;
-            default: break;
-        }
-        cairo_move_to(cr, x, y + line.size * kBaseline);
-        pango_cairo_show_layout_line(cr, line.line);
+        if (style_.alignment == TextAlignment::Center) x += (box.width() - line.width) / 2;
+        if (style_.alignment == TextAlignment::Right) x += box.width() - line.width;
+        origins.push_back({x, y});
         y += line.size * kLinePitch;
+    }
+    return origins;
+}
+
+void TextLayout::draw(cairo_t* cr, Rect box, Vertical vertical) const {
+    if (lines_.empty()) return;
+    auto origins = lineOrigins(box, vertical);
+    cairo_save(cr);
+    cairo_set_source_rgba(cr, style_.color.r, style_.color.g, style_.color.b, style_.color.a);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        cairo_move_to(cr, origins[i].x, origins[i].y + lines_[i].size * kBaseline);
+        pango_cairo_show_layout_line(cr, lines_[i].line);
     }
     cairo_restore(cr);
 }
 
-double TextLayout::caretOffset(std::size_t utf16Index) const {
-    if (offsets_.empty()) return 0;
+Rect TextLayout::caretRect(std::size_t utf16Index, Rect box, Vertical vertical) const {
+    if (lines_.empty()) {
+        // An empty text: the caret stands where the first character would.
+        double height = fontSize_ * kLinePitch;
+        double x = box.x();
+        if (style_.alignment == TextAlignment::Center) x = box.midX();
+        if (style_.alignment == TextAlignment::Right) x = box.maxX();
+        double y = vertical == Vertical::Center ? box.y() + (box.height() - height) / 2 : box.y();
+        return {x, y, 0, height};
+    }
     std::size_t byte = offsets_[std::min(utf16Index, offsets_.size() - 1)];
-    PangoRectangle pos;
-    pango_layout_index_to_pos(layout_, static_cast<int>(byte), &pos);
-    return static_cast<double>(pos.x) / PANGO_SCALE;
+    int lineNumber = 0, xPos = 0;
+    pango_layout_index_to_line_x(layout_, static_cast<int>(byte), FALSE, &lineNumber, &xPos);
+    std::size_t line = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, lineNumber)), lines_.size() - 1);
+    Point origin = lineOrigins(box, vertical)[line];
+    return {origin.x + static_cast<double>(xPos) / PANGO_SCALE, origin.y, 0, lines_[line].size * kLinePitch};
 }
 
 Size TextLayout::measure(const std::string& text, const Font& font, double maxWidth, int lines) {

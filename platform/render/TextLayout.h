@@ -50,8 +50,9 @@ public:
     enum class Vertical { Top, Center };
     // Draws the lines in `box`: across by the alignment, down from the top or centred.
     void draw(cairo_t* cr, Rect box, Vertical vertical) const;
-    // Distance from the text's left edge to the caret before a UTF-16 position (first line).
-    double caretOffset(std::size_t utf16Index) const;
+    // Where the caret before a UTF-16 position stands when the text is drawn in `box`: a zero-wide
+    // rectangle as high as its line.
+    Rect caretRect(std::size_t utf16Index, Rect box, Vertical vertical) const;
 
     // The measurer that platform/ui's layouts use (TextMeasure's signature): the text wrapped at
     // `maxWidth`, at most `lines` lines (0: all).
@@ -71,6 +72,8 @@ private:
     void build(const std::string& text, const AttributedString* attributed, const TextStyle& style, double maxWidth,
                double fontSize);
     void collectLines(int limit);
+    // The top left corner of each line shown in `box`.
+    std::vector<Point> lineOrigins(Rect box, Vertical vertical) const;
 
     PangoLayout* layout_ = nullptr;
     std::vector<Line> lines_;

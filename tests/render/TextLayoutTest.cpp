@@ -64,8 +64,9 @@ TEST(TextLayout, MapsUtf16UnitsToBytes) {
     // "a", an ideograph (3 bytes), an emoji (4 bytes, two UTF-16 units).
     EXPECT_EQ(TextLayout::utf16ByteOffsets("a中\xF0\x9F\x98\x80"), (std::vector<std::size_t>{0, 1, 4, 4, 8}));
     TextLayout layout("ab中", TextStyle{}, 0);
-    EXPECT_DOUBLE_EQ(layout.caretOffset(3), layout.naturalWidth());
-    EXPECT_DOUBLE_EQ(layout.caretOffset(0), 0);
+    Rect box{10, 20, 200, 40};
+    EXPECT_EQ(layout.caretRect(3, box, TextLayout::Vertical::Top), Rect(10 + layout.naturalWidth(), 20, 0, 20.4));
+    EXPECT_EQ(layout.caretRect(0, box, TextLayout::Vertical::Center), Rect(10, 29.8, 0, 20.4));
 }
 
 TEST(TextLayout, AttributedRunsChangeSizeAndKeepTheirRanges) {

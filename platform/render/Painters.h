@@ -1,0 +1,45 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "platform/render/PaintContext.h"
+#include "platform/render/TextLayout.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/View.h"
+
+namespace platform {
+
+class Label;
+class QueuedAlert;
+class TextField;
+class TextView;
+
+// What the renderer draws for each kind of view, in the view's own coordinates (`bounds` is the
+// view's bounds: the scroll offset is its origin). The tree walk (Renderer) does frames,
+// transforms, alpha, background colours, corners, clipping and borders; these do the rest.
+namespace painters {
+
+// The view's own content, under its subviews.
+void content(PaintContext& pc, View& view, const Rect& bounds);
+// What lies over the subviews (a cell's separator and accessory).
+void decorations(PaintContext& pc, View& view, const Rect& bounds);
+
+// A picture in `box` by the content mode; a named picture that is missing is drawn as a labelled
+// placeholder. `tint` paints the picture's shape in one colour; `shade` lays black (positive) or
+// white (negative) of that strength over its opaque parts, as pressed and disabled buttons do.
+void image(PaintContext& pc, const Image& picture, const Rect& box, ContentMode mode,
+           std::optional<Color> tint = std::nullopt, double shade = 0);
+void placeholder(PaintContext& pc, const std::string& name, const Rect& box);
+// Draws a text layout and counts its missing glyphs.
+void text(PaintContext& pc, const TextLayout& layout, const Rect& box, TextLayout::Vertical vertical);
+// A text field's box, text or placeholder and caret.
+void textField(PaintContext& pc, TextField& field, const Rect& bounds);
+void label(PaintContext& pc, Label& view, const Rect& bounds);
+void textView(PaintContext& pc, TextView& view, const Rect& bounds);
+
+// Over the whole screen, after the windows.
+void statusBar(PaintContext& pc, const Size& screen, bool lightContent);
+void alert(PaintContext& pc, QueuedAlert& alert, const Size& screen);
+
+}  // namespace painters
+}  // namespace platform

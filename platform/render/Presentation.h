@@ -1,0 +1,41 @@
+#pragma once
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ui/Animation.h"
+#include "platform/ui/View.h"
+
+namespace platform {
+
+// How a view looks at one moment: its model values, or, while an animation runs, the values on
+// the way from where it started (the model already holds where it ends).
+struct ViewPresentation {
+    Rect frame;
+    Point boundsOrigin;
+    double alpha = 1;
+    std::optional<Color> backgroundColor;
+    AffineTransform transform;  // about the anchor point, as the layer applies it
+    double cornerRadius = 0;
+    Point shift;                // a push or move-in transition slides the content by this much
+};
+
+// The presentation values of every view for the frame drawn at `now`: the property animations of
+// animation blocks (eased in and out) and the layer's own animations (transitions, rotations,
+// fades).
+class Presentation {
+public:
+    explicit Presentation(double now);
+    ViewPresentation of(const View& view) const;
+    double now() const { return now_; }
+
+    // The platform's default curve: slow at both ends.
+    static double ease(double t) { return t * t * (3 - 2 * t); }
+
+private:
+    void applyLayerAnimations(const View& view, ViewPresentation& p) const;
+    double now_;
+    std::unordered_map<const View*, std::vector<PropertyAnimation>> running_;
+};
+
+}  // namespace platform

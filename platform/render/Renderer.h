@@ -1,0 +1,39 @@
+#pragma once
+#include <memory>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/render/PaintContext.h"
+#include "platform/render/Presentation.h"
+#include "platform/ui/View.h"
+
+namespace platform {
+
+// Draws what the phone's screen shows: the windows of the current Process with their view trees,
+// the status bar, and the alert or action sheet in front, at `scale` pixels per point (a 320x568
+// screen at 2x is 640x1136 pixels). Views are read, never changed, except for the layout pass the
+// phone also runs before it draws. Main thread only.
+class Renderer {
+public:
+    static constexpr double kScale = 2;
+
+    explicit Renderer(double scale = kScale) : scale_(scale) {}
+
+    // The whole screen (the Device's size) into a new bitmap, or into `target` (of any size: the
+    // screen is drawn at its top left).
+    std::shared_ptr<Bitmap> renderScreen();
+    void renderScreen(Bitmap& target);
+    // One view and its subviews alone, at the top left of a bitmap of the view's size.
+    std::shared_ptr<Bitmap> renderView(View& view);
+
+    // What the last frame counted.
+    const RenderStats& stats() const { return stats_; }
+    double scale() const { return scale_; }
+
+private:
+    void drawScreen(cairo_t* cr);
+    void drawView(PaintContext& pc, const Presentation& presentation, View& view);
+    double scale_;
+    RenderStats stats_;
+};
+
+}  // namespace platform

@@ -1,0 +1,103 @@
+#include "platform/foundation/DateFormatter.h"
+#include "platform/render/AlertLayout.h"
+#include "platform/render/Painters.h"
+#include "platform/ui/QueuedAlert.h"
+#include "platform/ui/TextField.h"
+
+namespace platform::painters {
+namespace {
+
+const Color kPanelColor = Color::rgb255(248, 248, 248, 0.97);
+const Color kRuleColor = Color::rgb255(0, 0, 0, 0.2);
+const Color kDestructiveColor = Color::rgb255(255, 59, 48);
+
+void fillRect(cairo_t* cr, const Rect& r, const Color& c) {
+    setSource(cr, c);
+    cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+    cairo_fill(cr);
+}
+
+void centredText(PaintContext& pc, const std::string& s, const Font& font, const Color& color, const Rect& box,
+                 int lines) {
+    TextStyle style;
+    style.font = font;
+    style.color = color;
+    style.alignment = TextAlignment::Center;
+    style.lines = lines;
+    style.lineBreak = lines == 1 ? LineBreakMode::TruncatingMiddle : LineBreakMode::WordWrapping;
+    text(pc, TextLayout(s, style, box.width()), box, TextLayout::Vertical::Center);
+}
+
+}  // namespace
+
+// Signal, clock and battery; dark on light screens, white on dark ones.
+void statusBar(PaintContext& pc, const Size& screen, bool lightContent) {
+    cairo_t* cr = pc.cr;
+    Color ink = lightContent ? Color::white() : Color::black();
+    TextStyle style;
+    style.font = Font::boldSystemFont(12);
+    style.color = ink;
+    style.alignment = TextAlignment::Center;
+    const Rect bar{0, 0, screen.width, 20};
+    text(pc, TextLayout(DateFormatter::format(pc.now, "HH:mm"), style, 0), bar, TextLayout::Vertical::Center);
+    for (int i = 0; i < 5; ++i) {
+        cairo_arc(cr, 7 + i * 6.5, 10, 2.75, 0, 2 * 3.14159265358979323846);
+        setSource(cr, ink);
+        cairo_fill(cr);
+    }
+    style.font = Font::systemFont(12);
+    style.alignment = TextAlignment::Left;
+    text(pc, TextLayout("4G", style, 0), {40, 0, 30, 20}, TextLayout::Vertical::Center);
+    style.alignment = TextAlignment::Right;
+    text(pc, TextLayout("100%", style, 0), {screen.width - 75, 0, 40, 20}, TextLayout::Vertical::Center);
+    Rect battery{screen.width - 31, 6, 22, 9};
+    roundedRectPath(cr, battery.insetBy(0.5, 0.5), 2);
+    setSource(cr, ink);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    fillRect(cr, battery.insetBy(2, 2), ink);
+    fillRect(cr, {battery.maxX() + 1, battery.y() + 3, 1.5, 3}, ink);
+}
+
+// The app behind is dimmed; the alert's box in the middle, or the sheet's groups at the bottom.
+void alert(PaintContext& pc, QueuedAlert& alert, const Size& screen) {
+    cairo_t* cr = pc.cr;
+    AlertLayout layout = AlertLayout::of(alert, screen);
+    fillRect(cr, {0, 0, screen.width, screen.height}, Color::black().withAlpha(0.4));
+    for (const auto& panel : layout.panels()) {
+        roundedRectPath(cr, panel, layout.panelCornerRadius());
+        setSource(cr, kPanelColor);
+        cairo_fill(cr);
+    }
+    const Color grey = Color::rgb255(143, 143, 143);
+    if (!layout.title().empty())
+        centredText(pc, layout.title(), layout.titleFont(), layout.isSheet() ? grey : Color::black(),
+                    layout.titleFrame(), 0);
+    if (!layout.message().empty())
+        centredText(pc, layout.message(), layout.messageFont(), Color::black(), layout.messageFrame(), 0);
+    for (const auto& f : layout.fields()) {
+        fillRect(cr, f.frame, Color::white());
+        setSource(cr, kRuleColor);
+        cairo_set_line_width(cr, kHairline);
+        cairo_rectangle(cr, f.frame.x(), f.frame.y(), f.frame.width(), f.frame.height());
+        cairo_stroke(cr);
+        textField(pc, *f.field, f.frame.inset({0, 4, 0, 4}));
+    }
+    const Rect* previous = nullptr;
+    for (const auto& b : layout.buttons()) {
+        // A rule above each button that follows text or a button in the same panel, and between
+        // the two side by side.
+        const Rect& r = b.frame;
+        if (!(layout.isSheet() && b.role == AlertLayout::Role::Cancel)) {
+            bool firstInSheet = layout.isSheet() && layout.title().empty() && r.y() == layout.panels().front().y();
+            if (!firstInSheet) fillRect(cr, {r.x(), r.y(), r.width(), kHairline}, kRuleColor);
+        }
+        if (previous && previous->y() == r.y() && previous->maxX() == r.x())
+            fillRect(cr, {r.x(), r.y(), kHairline, r.height()}, kRuleColor);
+        previous = &r;
+        Color color = b.role == AlertLayout::Role::Destructive ? kDestructiveColor : Color::systemTint();
+        centredText(pc, b.title, layout.buttonFont(b.role), color, r.insetBy(8, 0), 1);
+    }
+}
+
+}  // namespace platform::painters
