@@ -27,7 +27,8 @@ TEST(Settings, DefaultsPointAtTheSandboxAndTakeItsPort) {
     EXPECT_TRUE(Settings::isLoopbackAddress(s.mainApiBase));
     EXPECT_EQ(s.addressBookSignPrefix.size(), 11u);
     Settings filled = s.withSandboxPort(43117);
-    EXPECT_EQ(filled.mainApiBase, "http://127.0.0.1:43117/");
+    EXPECT_EQ(filled.mainApiBase, "http://127.0.0.1:43117/main/");
+    EXPECT_EQ(filled.orderApiBase, "http://127.0.0.1:43117/order/");
     EXPECT_EQ(filled.webHost, "http://127.0.0.1:43117");
     EXPECT_EQ(filled.updateStorePage.rfind("http://127.0.0.1:43117/", 0), 0u);
     EXPECT_EQ(filled.servicePhone, s.servicePhone);
