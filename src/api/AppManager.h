@@ -2,9 +2,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "api/WKRequestBase.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
+#include "platform/geo/GeoCodeSearch.h"
+#include "platform/geo/LocationPermission.h"
+#include "platform/geo/UserLocationService.h"
+#include "platform/net/Reachability.h"
+#include "platform/ui/AlertView.h"
 
 // The API client: one operation per endpoint of the platform's API. Each builds its URL and form,
 // runs the location-services check where the endpoint asks for it, and hands the request to
@@ -14,7 +21,11 @@
 // The endpoints live in AppManagerEndpoints.cpp. The client's other duties (session restore and the
 // session handlers, network-change toasts, on-demand position fixes, the version check's reply)
 // live in AppManagerServices.cpp.
-class AppManager : public std::enable_shared_from_this<AppManager> {
+class AppManager : public std::enable_shared_from_this<AppManager>,
+                   public platform::UserLocationServiceDelegate,
+                   public platform::GeoCodeSearchDelegate,
+                   public platform::LocationManagerDelegate,
+                   public platform::AlertViewDelegate {
 public:
     using CallBack = RequestCallback;
 
@@ -98,18 +109,49 @@ public:
     std::optional<std::string> versionText;
 
     // ---- services (AppManagerServices.cpp) ---------------------------------------------------
+    // Run once by start-up right after the client is made (it hands out the client itself as a
+    // delegate, which a constructor cannot).
     void initParam();
     void login(const platform::Json& reply);
     void checkUser(const platform::Json& reply);
+    // One on-demand fix, ending in "changeGPSOK".
     void startUserLocationService();
     void checkIfHasNewVersion();
     void checkErrorLog();
     void reportError(const std::string& text);
+    void reachabilityChanged(const platform::Notification& notification);
+
+    // The network monitor, the on-demand location service (none until a login or a session
+    // check; logout drops it) and the system location manager that asks for permission.
+    std::shared_ptr<platform::Reachability> conn() const { return conn_; }
+    std::shared_ptr<platform::UserLocationService> locService() const { return locService_; }
+    void setLocService(std::shared_ptr<platform::UserLocationService> service) { locService_ = std::move(service); }
+    std::shared_ptr<platform::LocationManager> locationManager() const { return locationManager_; }
+
+    // Location, geocoding and alert callbacks.
+    void didUpdateUserLocation(const platform::UserLocation& userLocation) override;
+    void didFailToLocateUserWithError(const platform::GeoError& error) override;
+    void onGetReverseGeoCodeResult(platform::GeoCodeSearch& search, const platform::ReverseGeoCodeResult& result,
+                                   int errorCode) override;
+    void locationManagerDidFailWithError(platform::LocationManager& manager, const platform::GeoError& error) override;
+    void alertViewClickedButtonAtIndex(const std::shared_ptr<platform::AlertView>& alert, long buttonIndex) override;
 
     static constexpr const char* kLocationOffToast = "请打开定位服务";
     static constexpr double kLocationOffToastDelay = 3.0;
+    static constexpr const char* kChangeGPSOK = "changeGPSOK";
+    static constexpr int kUpdateAlertTag = 1000;
 
 private:
+    void storeSession(const platform::Json& reply);
+    void preparePermission();
+    void ensureLocService();
+
+    std::shared_ptr<platform::Reachability> conn_;
+    std::shared_ptr<platform::UserLocationService> locService_;
+    std::shared_ptr<platform::LocationManager> locationManager_;
+    // Reverse-geocode searches under way; a search object that goes would answer nobody.
+    std::vector<std::shared_ptr<platform::GeoCodeSearch>> searches_;
+
     std::optional<std::string> grabTimes_;
     platform::Json doneNews_ = platform::Json::array();
     std::optional<std::string> clientId_;

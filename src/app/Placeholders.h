@@ -1,0 +1,119 @@
+#pragma once
+// Stand-ins for the screens that the shell opens or talks to but that are built in their own
+// folders, so that start-up, the main window and push routing run before those screens exist.
+// Each keeps the class name and the operations the shell calls, and records those calls.
+//
+// A stand-in steps aside by itself once its screen's header exists at the path named in its
+// guard (that header then comes in through this file, so the shell's code does not change).
+// When a screen lands: delete its block here and in Placeholders.cpp, include its header here in
+// its place, and check its factory line in StoryboardScenes.cpp.
+#include <memory>
+#include <string>
+
+#include "platform/kit/DrawerController.h"
+#include "platform/ui/ViewController.h"
+
+// ---- order hall, scene "Stylers" ---------------------------------------------------------------
+#if __has_include("orders/StartViewController.h")
+#include "orders/StartViewController.h"
+#else
+#define COURIER_PLACEHOLDER_HALL 1
+class StartViewController : public platform::ViewController {
+public:
+    std::string className() const override { return "StartViewController"; }
+    // The hall hands the shell its navigation controller each time it appears.
+    void viewWillAppear(bool animated) override;
+    void hallRefresh() { ++hallRefreshCalls; }
+    int hallRefreshCalls = 0;
+};
+#endif
+
+// ---- in-service screen, scene "inService" --------------------------------------------------------
+#if __has_include("orders/InServiceViewController.h")
+#include "orders/InServiceViewController.h"
+#else
+#define COURIER_PLACEHOLDER_IN_SERVICE 1
+class InServiceViewController : public platform::ViewController {
+public:
+    std::string className() const override { return "InServiceViewController"; }
+    void setOrder_id(const std::string& orderId) { order_id_ = orderId; }
+    const std::string& order_id() const { return order_id_; }
+    void refreshData() { ++refreshDataCalls; }
+    int refreshDataCalls = 0;
+
+private:
+    std::string order_id_;
+};
+#endif
+
+// ---- side menu, scene "Menu" -------------------------------------------------------------------
+#if __has_include("menu/MenuViewController.h")
+#include "menu/MenuViewController.h"
+#else
+class MenuViewController : public platform::ViewController {
+public:
+    std::string className() const override { return "MenuViewController"; }
+};
+#endif
+
+// ---- the drawer's visual effects: none yet ------------------------------------------------------
+#if __has_include("menu/DrawerVisualStateManager.h")
+#include "menu/DrawerVisualStateManager.h"
+#else
+#define COURIER_PLACEHOLDER_DRAWER_STATE 1
+class DrawerVisualStateManager {
+public:
+    static std::shared_ptr<DrawerVisualStateManager> sharedManager();
+    platform::DrawerVisualStateBlock drawerVisualStateBlockForDrawerSide(platform::DrawerSide side) const;
+};
+#endif
+
+// ---- first-launch guide, made in code ----------------------------------------------------------
+#if __has_include("account/WelcomeUserViewController.h")
+#include "account/WelcomeUserViewController.h"
+#else
+class WelcomeUserViewController : public platform::ViewController {
+public:
+    std::string className() const override { return "WelcomeUserViewController"; }
+};
+#endif
+
+// ---- login screen, scene "loginPage" -------------------------------------------------------------
+#if __has_include("account/LoginViewController.h")
+#include "account/LoginViewController.h"
+#else
+class LoginViewController : public platform::ViewController {
+public:
+    std::string className() const override { return "LoginViewController"; }
+};
+#endif
+
+// ---- profile form, reached by "goSubmitProfile" ---------------------------------------------------
+#if __has_include("account/SubmitMyProfileViewController.h")
+#include "account/SubmitMyProfileViewController.h"
+#else
+class SubmitMyProfileViewController : public platform::ViewController {
+public:
+    std::string className() const override { return "SubmitMyProfileViewController"; }
+};
+#endif
+
+// ---- waiting for approval, reached by "goWait2" and "goWait" --------------------------------------
+#if __has_include("account/WaitingAuthViewController.h")
+#include "account/WaitingAuthViewController.h"
+#else
+class WaitingAuthViewController : public platform::ViewController {
+public:
+    std::string className() const override { return "WaitingAuthViewController"; }
+};
+#endif
+
+// ---- message centre, reached by "goMsgPage" -------------------------------------------------------
+#if __has_include("info/MsgCenterViewController.h")
+#include "info/MsgCenterViewController.h"
+#else
+class MsgCenterViewController : public platform::ViewController {
+public:
+    std::string className() const override { return "MsgCenterViewController"; }
+};
+#endif

@@ -1,0 +1,32 @@
+#include "app/StoryboardScenes.h"
+
+#include "app/Placeholders.h"
+#include "platform/ui/Storyboard.h"
+
+namespace {
+
+template <class Screen>
+platform::Storyboard::SceneFactory make() {
+    return [] { return std::make_shared<Screen>(); };
+}
+
+}  // namespace
+
+void StoryboardScenes::registerStoryboard() {
+    auto board = platform::Storyboard::define(kStoryboardName);
+
+    // Scenes. A screen that lands replaces its placeholder's factory on its line.
+    board->registerScene(kHallScene, make<StartViewController>());
+    board->registerScene(kMenuScene, make<MenuViewController>());
+    board->registerScene(kInServiceScene, make<InServiceViewController>());
+    board->registerScene(kLoginScene, make<LoginViewController>());
+    board->registerScene(kSubmitProfileScene, make<SubmitMyProfileViewController>());
+    board->registerScene(kWaitingScene, make<WaitingAuthViewController>());
+    board->registerScene(kMsgCenterScene, make<MsgCenterViewController>());
+
+    // Segues, from the scene that performs them.
+    board->registerSegue(kHallScene, "goSubmitProfile", kSubmitProfileScene);
+    board->registerSegue(kHallScene, "goWait2", kWaitingScene);
+    board->registerSegue(kHallScene, "goMsgPage", kMsgCenterScene);
+    board->registerSegue(kSubmitProfileScene, "goWait", kWaitingScene);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+// The storyboard "Storyboard": every scene and segue of the app is registered here, in one place.
+// A screen's own file provides the factory that builds its scene; this file only names it.
+class StoryboardScenes {
+public:
+    static constexpr const char* kStoryboardName = "Storyboard";
+    static constexpr const char* kHallScene = "Stylers";
+    static constexpr const char* kMenuScene = "Menu";
+    static constexpr const char* kInServiceScene = "inService";
+    static constexpr const char* kLoginScene = "loginPage";
+    static constexpr const char* kSubmitProfileScene = "SubmitMyProfileViewController";
+    static constexpr const char* kWaitingScene = "WaitingAuthViewController";
+    static constexpr const char* kMsgCenterScene = "MsgCenterViewController";
+
+    // Registers (again) every scene and segue; the storyboard registry outlives a process, so each
+    // launch puts the app's own factories back.
+    static void registerStoryboard();
+};

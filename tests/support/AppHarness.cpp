@@ -1,0 +1,152 @@
+#include "tests/support/AppHarness.h"
+
+#include "api/AppManager.h"
+#include "app/AppDelegate.h"
+#include "app/main.h"
+#include "platform/foundation/BundleInfo.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/kit/DrawerController.h"
+#include "platform/kit/ProgressHUD.h"
+#include "platform/foundation/Text.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "session/UserInformationManager.h"
+
+namespace testing_support {
+
+namespace {
+
+// Overlays on the key window that show and are not hiding.
+std::vector<std::shared_ptr<platform::ProgressHUD>> showingOverlays(bool toasts) {
+    std::vector<std::shared_ptr<platform::ProgressHUD>> found;
+    auto window = platform::Application::sharedApplication()->keyWindow();
+    if (!window) return found;
+    for (auto& hud : platform::ProgressHUD::allHUDsForView(window)) {
+        const bool toast = hud->mode() == platform::ProgressHUD::Mode::CustomView;
+        if (hud->isShowing() && toast == toasts) found.push_back(hud);
+    }
+    return found;
+}
+
+}  // namespace
+
+AppHarness::AppHarness() : AppHarness(Options{}) {}
+
+AppHarness::AppHarness(Options options) : options_(std::move(options)) {
+    wire(options_);
+    if (options_.launch) launch();
+}
+
+AppHarness::AppHarness(std::filesystem::path home, Options options)
+    : process(std::move(home), true), options_(std::move(options)) {
+    wire(options_);
+    if (options_.launch) launch();
+}
+
+AppHarness::~AppHarness() = default;
+
+void AppHarness::wire(const Options& options) {
+    auto& p = process.process();
+    http = std::make_shared<ScriptedHttpClient>();
+    p.set<platform::HttpClient>(http);
+    reachability = std::make_shared<FakeReachability>(options.network);
+    p.set<platform::Reachability>(reachability);
+    location = FakeLocation::install(p);
+    push = FakePush::install(p);
+
+    auto& permission = FakeLocation::permission();
+    permission.setServicesEnabled(options.locationServicesEnabled);
+    permission.setAuthorizationStatus(options.authorization);
+
+    auto device = platform::Device::current();
+    device->setSystemVersion(options.systemVersion);
+    device->setScreenSize(options.screen);
+
+    settings = platform::Settings::defaults();
+    settings.mainApiBase = kMainBase;
+    settings.orderApiBase = kOrderBase;
+    settings.updateStorePage = "https://store.example.com/courier";
+    settings.mapKey = "test-map-key";
+    settings.locationKey = "00112233445566778899aabbccddeeff";
+    settings.analyticsTrackingId = "test-tracking-id";
+    settings.pushAppId = "test-push-app";
+    settings.pushAppKey = "test-push-key";
+    settings.pushAppSecret = "test-push-secret";
+    platform::Settings::setCurrent(settings);
+
+    storeBeforeLaunch(options);
+}
+
+void AppHarness::storeBeforeLaunch(const Options& options) {
+    auto& store = defaults();
+    if (options.firstLaunched) store.setBool(true, AppDelegate::kFirstLaunchedKey);
+    if (options.session) {
+        store.setString(options.session->userID, "userID");
+        store.setString(options.session->userSign, "userSign");
+        store.setString(options.session->userData.dump(2), "userData");
+    }
+}
+
+void AppHarness::launch() {
+    if (options_.beforeLaunch) options_.beforeLaunch(*this);
+    delegate = launchApplication();
+    if (options_.answerVersionCheck) {
+        if (auto id = http->findPending("/Home/Index/versionCheck"))
+            http->replyJson(*id, {{"code", 10000}, {"data", {{"version_code", platform::BundleInfo::bundleVersion}}}});
+    }
+    settle();
+}
+
+AppManager& AppHarness::appManager() const { return *delegate->appManager(); }
+
+UserInformationManager& AppHarness::session() const { return *UserInformationManager::shardUIManager(); }
+
+platform::UserDefaults& AppHarness::defaults() const { return *platform::UserDefaults::standardUserDefaults(); }
+
+std::shared_ptr<platform::DrawerController> AppHarness::drawer() const {
+    return delegate ? delegate->drawerController() : nullptr;
+}
+
+std::shared_ptr<platform::NavigationController> AppHarness::centerNav() const {
+    auto container = drawer();
+    return container ? std::dynamic_pointer_cast<platform::NavigationController>(container->centerViewController())
+                     : nullptr;
+}
+
+void AppHarness::storeSession(const Session& stored) {
+    auto& store = session();
+    store.setUserID(stored.userID);
+    store.setUserSign(stored.userSign);
+    store.setUserData(stored.userData);
+}
+
+std::vector<std::string> AppHarness::toastTexts() const {
+    std::vector<std::string> texts;
+    for (auto& hud : showingOverlays(true)) texts.push_back(hud->labelText());
+    return texts;
+}
+
+std::vector<std::string> AppHarness::toastIcons() const {
+    std::vector<std::string> icons;
+    for (auto& hud : showingOverlays(true))
+        if (auto icon = std::dynamic_pointer_cast<platform::ImageView>(hud->customView()))
+            icons.push_back(icon->image().name());
+    return icons;
+}
+
+std::vector<std::string> AppHarness::busyTexts() const {
+    std::vector<std::string> texts;
+    for (auto& hud : showingOverlays(false)) texts.push_back(hud->labelText());
+    return texts;
+}
+
+std::vector<ScriptedHttpClient::Request> AppHarness::requestsTo(const std::string& path) const {
+    std::vector<ScriptedHttpClient::Request> found;
+    for (const auto& request : http->requests())
+        if (platform::hasSuffix(request.url, path)) found.push_back(request);
+    return found;
+}
+
+}  // namespace testing_support
