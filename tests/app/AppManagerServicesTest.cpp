@@ -59,6 +59,19 @@ TEST(InitParam, RestoresWhatWasSavedAndFillsDefaults) {
     EXPECT_FALSE(app.appManager().locService()) << "made by the first login or session check";
 }
 
+TEST(InitParam, ALoginSurvivesARestart) {
+    auto home = testing_support::TestProcess::makeTempHome();
+    {
+        AppHarness app(home, {});
+        app.appManager().login(kLoginReply);
+    }
+    AppHarness app(home, {});
+    EXPECT_EQ(app.session().userID(), std::optional<std::string>("88"));
+    EXPECT_EQ(app.session().userSign(), std::optional<std::string>("sign-88"));
+    EXPECT_EQ(app.session().userData(), std::optional<Json>(kLoginReply["data"]));
+    std::filesystem::remove_all(home);
+}
+
 TEST(InitParam, KeepsASavedGrabCounterAndReadsBadListsAsEmpty) {
     for (const char* stored : {"not json", "{\"a\": 1}", "7"}) {
         AppHarness app({.beforeLaunch = [&](AppHarness& h) {

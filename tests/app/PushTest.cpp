@@ -196,6 +196,8 @@ TEST(PushRouting, TheOrderAlertLeadsBackToTheHallInItsStack) {
     nav->pushViewController(std::make_shared<ViewController>(), false);
     app.push->deliver(kNewOrder);
     app.settle();
+    ASSERT_TRUE(app.delegate->model());
+    EXPECT_EQ(app.delegate->model()->title, "新订单");
 
     ASSERT_TRUE(app.ui.answerAlert("确定"));
     EXPECT_FALSE(app.delegate->isOrderAVShow());
