@@ -59,6 +59,7 @@ public:
     std::shared_ptr<Button> backButton() const { return backButton_; }
     void refresh();
     void layoutSubviews() override;
+    void tintColorDidChange() override { refresh(); }
 
 private:
     std::shared_ptr<Button> makeButton(const std::shared_ptr<BarButtonItem>& item);

@@ -75,7 +75,10 @@ public:
     virtual void setBackgroundColor(std::optional<Color> color);
     // The tint set here or inherited from the superviews; the system tint at the root.
     Color tintColor() const;
-    void setTintColor(std::optional<Color> color) { tintColor_ = color; }
+    void setTintColor(std::optional<Color> color) {
+        tintColor_ = color;
+        tintColorDidChange();
+    }
     bool clipsToBounds() const { return layer_.masksToBounds(); }
     void setClipsToBounds(bool clips) { layer_.setMasksToBounds(clips); }
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
@@ -161,6 +164,7 @@ public:
     virtual void didMoveToSuperview() {}
     virtual void didMoveToWindow() {}
     virtual void didAddSubview(View& subview) { (void)subview; }
+    virtual void tintColorDidChange() {}
     virtual void willRemoveSubview(View& subview) { (void)subview; }
 
     // Objects that platform additions (pull-to-refresh, overlays) hang on a view by key.
