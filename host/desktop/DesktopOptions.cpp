@@ -1,0 +1,56 @@
+#include "host/desktop/DesktopOptions.h"
+
+std::optional<DesktopOptions> DesktopOptions::parse(int argc, char** argv, std::string& error) {
+    DesktopOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::filesystem::path& into) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            into = argv[++i];
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            return options;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--verbose") {
+            options.verbose = true;
+        } else if (arg == "--script" || arg == "--shots" || arg == "--settings" || arg == "--home") {
+            auto& into = arg == "--script" ? options.script
+                         : arg == "--shots" ? options.shots
+                         : arg == "--settings" ? options.settings
+                                               : options.home;
+            if (!value(into)) return std::nullopt;
+        } else {
+            error = "unknown option " + arg;
+            return std::nullopt;
+        }
+    }
+    if (options.headless && (options.script.empty() || options.shots.empty())) {
+        error = "--headless needs --script FILE and --shots DIR";
+        return std::nullopt;
+    }
+    if (!options.headless && (!options.script.empty() || !options.shots.empty())) {
+        error = "--script and --shots go with --headless";
+        return std::nullopt;
+    }
+    return options;
+}
+
+std::string DesktopOptions::usage(const char* program) {
+    return std::string("usage: ") + program +
+           " [--settings FILE] [--home DIR] [--verbose] [--help]\n"
+           "       " + program + " --headless --script FILE --shots DIR [--settings FILE] [--home DIR] [--verbose]\n"
+           "  The app in a 320x568-point window, talking to a sandbox server started in-process (unless the\n"
+           "  settings point at another server). Mouse: tap, drag, wheel. Keys: typing goes to the focused\n"
+           "  field; F2 network on/off, F3 move the courier, F4 a new order (a push), F5 background/foreground.\n"
+           "  --headless plays a script without a window and saves a picture after each step:\n"
+           "    wait SECONDS | tap X Y | tap TEXT | type TEXT | key NAME | shot NAME   (# starts a comment)\n"
+           "    key names: network, move, push, background, foreground, return, backspace\n"
+           "  --home DIR keeps the app's files there (default: ~/.local/share/courier for the window, a fresh\n"
+           "  temporary folder for --headless).\n";
+}

@@ -1,0 +1,108 @@
+#include "host/desktop/DesktopWorld.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "host/desktop/NetworkSwitch.h"
+#include "host/sandbox/lib/SandboxServer.h"
+#include "platform/geo/SimulatedLocation.h"
+#include "platform/geo/StraightRouteProvider.h"
+#include "platform/net/CurlHttpClient.h"
+#include "platform/net/HostReachability.h"
+#include "platform/render/TextLayout.h"
+#include "platform/services/StreamPushClient.h"
+#include "platform/ui/Application.h"
+
+namespace {
+
+// "http://127.0.0.1:8080/main/" -> "http://127.0.0.1:8080".
+std::string originOf(const std::string& url) {
+    auto scheme = url.find("://");
+    if (scheme == std::string::npos) return url;
+    auto path = url.find('/', scheme + 3);
+    return path == std::string::npos ? url : url.substr(0, path);
+}
+
+bool wantsInProcessSandbox(const platform::Settings& settings) {
+    return platform::Settings::isLoopbackAddress(settings.mainApiBase) &&
+           originOf(settings.mainApiBase).ends_with(":0");
+}
+
+}  // namespace
+
+DesktopWorld::DesktopWorld(const Options& options) {
+    try {
+        settings_ = options.settingsFile.empty() ? platform::Settings::defaults()
+                                                 : platform::Settings::loadFile(options.settingsFile);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(std::string("settings: ") + e.what());
+    }
+    if (wantsInProcessSandbox(settings_)) {
+        sandbox::SandboxOptions sandboxOptions;
+        sandboxOptions.logger = [verbose = options.verbose](const std::string& line) {
+            if (verbose) std::fprintf(stderr, "sandbox: %s\n", line.c_str());
+        };
+        sandbox_ = std::make_unique<sandbox::SandboxServer>(std::move(sandboxOptions));
+        if (!sandbox_->start()) throw std::runtime_error("sandbox: " + sandbox_->error());
+        settings_ = settings_.withSandboxPort(sandbox_->port());
+    }
+
+    process_ = std::make_unique<platform::Process>(
+        platform::Process::Options{std::make_shared<platform::SystemClock>(), options.home});
+    platform::Process& p = *process_;
+    platform::Settings::setCurrent(settings_);
+    platform::TextLayout::installMeasurer();
+    network_ = std::make_shared<NetworkSwitch>(std::make_shared<platform::CurlHttpClient>());
+    p.set<platform::HttpClient>(network_);
+    reachability_ = std::make_shared<platform::HostReachability>(settings_.reachabilityHost);
+    p.set<platform::Reachability>(reachability_);
+    location_ = std::make_shared<platform::SimulatedLocation>();
+    p.set<platform::LocationProvider>(location_);
+    p.set<platform::RouteProvider>(std::make_shared<platform::StraightRouteProvider>());
+    p.set<platform::PushClient>(std::make_shared<platform::StreamPushClient>(originOf(settings_.mainApiBase)));
+}
+
+DesktopWorld::~DesktopWorld() {
+    // The app and its clients go first; the server they talk to last.
+    process_.reset();
+    if (sandbox_) sandbox_->stop();
+}
+
+std::string DesktopWorld::sandboxAddress() const { return sandbox_ ? sandbox_->baseUrl() : std::string(); }
+
+std::string DesktopWorld::toggleNetwork() {
+    bool on = !network_->isOn();
+    network_->setOn(on);
+    reachability_->setOverride(on ? std::nullopt : std::optional(platform::NetworkStatus::NotReachable));
+    return on ? "network on" : "network off";
+}
+
+std::string DesktopWorld::moveCourier() {
+    // Round a small block, 300 m a step: east, north, west, south.
+    static constexpr double kBearings[] = {90, 0, 270, 180};
+    double bearing = kBearings[moves_++ % 4];
+    location_->move(bearing, 300);
+    char line[96];
+    std::snprintf(line, sizeof line, "courier moved 300 m (bearing %.0f) to %.5f, %.5f", bearing,
+                  location_->position().latitude, location_->position().longitude);
+    return line;
+}
+
+std::string DesktopWorld::deliverPush() {
+    if (!sandbox_) return "no in-process sandbox: pushes come from the server the settings name";
+    auto id = sandbox_->spawnOrder();
+    return "new order " + std::to_string(id) + " published and pushed";
+}
+
+std::string DesktopWorld::setBackground(bool background) {
+    if (background == background_) return background ? "already in the background" : "already in the foreground";
+    background_ = background;
+    auto app = platform::Application::sharedApplication();
+    if (background) {
+        app->enterBackground();
+    } else {
+        app->enterForeground();
+        app->becomeActive();
+    }
+    return background ? "app in the background" : "app in the foreground";
+}

@@ -1,0 +1,60 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/Process.h"
+#include "platform/foundation/Settings.h"
+
+namespace platform {
+class HostReachability;
+class SimulatedLocation;
+}  // namespace platform
+namespace sandbox {
+class SandboxServer;
+}  // namespace sandbox
+class NetworkSwitch;
+
+// Everything around the app on this machine: the sandbox server (started in-process when the
+// settings leave the API's port open, i.e. "127.0.0.1:0"), the app's Process on the system clock,
+// and the platform services a phone would have: libcurl behind a network switch, the reachability
+// monitor, the simulated position and walking routes, the push stream, the renderer's text
+// measurer. It also plays the world's part: network on and off, the courier moving, a new order
+// pushed, the app sent to the background and back.
+class DesktopWorld {
+public:
+    struct Options {
+        std::filesystem::path settingsFile;  // empty: resources/settings.json
+        std::filesystem::path home;          // the app's sandbox folder
+        bool verbose = false;
+    };
+
+    // Throws std::runtime_error with a message for people when the settings cannot be read or
+    // the sandbox cannot start.
+    explicit DesktopWorld(const Options& options);
+    ~DesktopWorld();
+    DesktopWorld(const DesktopWorld&) = delete;
+    DesktopWorld& operator=(const DesktopWorld&) = delete;
+
+    platform::Process& process() { return *process_; }
+    const platform::Settings& settings() const { return settings_; }
+    // "http://127.0.0.1:PORT" of the in-process sandbox; empty when the settings point elsewhere.
+    std::string sandboxAddress() const;
+
+    // ---- the world's keys; each returns a line saying what happened
+    std::string toggleNetwork();
+    std::string moveCourier();
+    std::string deliverPush();
+    std::string setBackground(bool background);
+    bool isBackground() const { return background_; }
+
+private:
+    std::unique_ptr<sandbox::SandboxServer> sandbox_;  // declared first: it outlives the app's clients
+    platform::Settings settings_;
+    std::unique_ptr<platform::Process> process_;
+    std::shared_ptr<NetworkSwitch> network_;
+    std::shared_ptr<platform::HostReachability> reachability_;
+    std::shared_ptr<platform::SimulatedLocation> location_;
+    bool background_ = false;
+    int moves_ = 0;
+};

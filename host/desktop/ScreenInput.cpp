@@ -1,0 +1,181 @@
+#include "host/desktop/ScreenInput.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "host/desktop/DesktopWorld.h"
+#include "platform/render/AlertLayout.h"
+#include "platform/foundation/Device.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/QueuedAlert.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Window.h"
+
+using namespace platform;
+
+namespace {
+
+Size screenSize() {
+    auto s = Device::current()->screenSize();
+    return {s.width, s.height};
+}
+
+std::optional<AlertLayout> alertLayout() {
+    auto alert = QueuedAlert::visibleAlert();
+    if (!alert) return std::nullopt;
+    return AlertLayout::of(*alert, screenSize());
+}
+
+// What a view shows as its own text.
+std::string ownText(const View& v) {
+    if (auto l = dynamic_cast<const Label*>(&v)) return l->text();
+    if (auto b = dynamic_cast<const Button*>(&v)) return b->currentTitle();
+    if (auto f = dynamic_cast<const TextField*>(&v)) return f->text().empty() ? f->placeholder() : f->text();
+    if (auto t = dynamic_cast<const TextView*>(&v)) return t->text();
+    return {};
+}
+
+// Shown views in drawing order (the frontmost last).
+void shownViews(const std::shared_ptr<View>& v, std::vector<std::shared_ptr<View>>& out) {
+    if (v->isHidden() || v->alpha() < 0.01) return;
+    out.push_back(v);
+    for (const auto& s : v->subviews()) shownViews(s, out);
+}
+
+// One UTF-8 character at a time, as keys press them.
+std::vector<std::string> characters(const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < text.size();) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        out.push_back(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<Window> ScreenInput::window() const { return Application::sharedApplication()->keyWindow(); }
+
+void ScreenInput::fingerDown(Point p) {
+    alertTouch_ = QueuedAlert::visibleAlert() != nullptr;
+    if (alertTouch_) return;
+    if (auto w = window()) w->touchDown(p);
+}
+
+void ScreenInput::fingerMove(Point p) {
+    if (alertTouch_) return;
+    if (auto w = window()) w->touchMove(p);
+}
+
+void ScreenInput::fingerUp(Point p) {
+    if (!alertTouch_) {
+        if (auto w = window()) w->touchUp(p);
+        return;
+    }
+    alertTouch_ = false;
+    auto layout = alertLayout();
+    if (!layout) return;
+    if (long index = layout->buttonAt(p); index >= 0) {
+        QueuedAlert::visibleAlert()->tapButtonAtIndex(index);
+    } else if (auto field = layout->fieldAt(p)) {
+        field->becomeFirstResponder();
+    }
+}
+
+void ScreenInput::tap(Point p) {
+    fingerDown(p);
+    fingerUp(p);
+}
+
+void ScreenInput::wheel(Point p, double dy) {
+    auto w = window();
+    if (!w || QueuedAlert::visibleAlert()) return;
+    for (auto v = w->hitTest(p); v; v = v->superview()) {
+        auto scroll = std::dynamic_pointer_cast<ScrollView>(v);
+        if (!scroll || !scroll->isScrollEnabled()) continue;
+        Point lowest = scroll->minimumContentOffset(), highest = scroll->maximumContentOffset();
+        Point offset = scroll->contentOffset();
+        double y = std::clamp(offset.y + dy, lowest.y, std::max(lowest.y, highest.y));
+        if (y == offset.y) continue;  // at its end: an outer scroll view may still move
+        scroll->setContentOffset({offset.x, y});
+        return;
+    }
+}
+
+bool ScreenInput::type(const std::string& text) {
+    auto responder = Responder::currentFirstResponder();
+    auto field = std::dynamic_pointer_cast<TextField>(responder);
+    auto view = std::dynamic_pointer_cast<TextView>(responder);
+    if (!field && !view) return false;
+    for (const auto& c : characters(text)) {
+        if (field) field->insertText(c);
+        else view->insertText(c);
+    }
+    return true;
+}
+
+const std::vector<std::string>& ScreenInput::keyNames() {
+    static const std::vector<std::string> names{"return", "backspace", "network", "move",
+                                                "push", "background", "foreground"};
+    return names;
+}
+
+std::optional<std::string> ScreenInput::key(const std::string& name) {
+    auto responder = Responder::currentFirstResponder();
+    auto field = std::dynamic_pointer_cast<TextField>(responder);
+    auto view = std::dynamic_pointer_cast<TextView>(responder);
+    if (name == "return") {
+        if (field) field->returnKeyTapped();
+        else if (view) view->insertText("\n");
+        return std::string(responder ? "return" : "return: nothing has the focus");
+    }
+    if (name == "backspace") {
+        if (field) field->deleteBackward();
+        else if (view) view->deleteBackward();
+        return std::string(responder ? "backspace" : "backspace: nothing has the focus");
+    }
+    if (name == "network") return world_.toggleNetwork();
+    if (name == "move") return world_.moveCourier();
+    if (name == "push") return world_.deliverPush();
+    if (name == "background") return world_.setBackground(true);
+    if (name == "foreground") return world_.setBackground(false);
+    return std::nullopt;
+}
+
+bool ScreenInput::tapText(const std::string& text) {
+    if (auto layout = alertLayout()) {
+        for (const auto& b : layout->buttons())
+            if (b.title == text) {
+                QueuedAlert::visibleAlert()->tapButtonAtIndex(b.index);
+                return true;
+            }
+        return false;
+    }
+    auto w = window();
+    if (!w) return false;
+    w->layoutIfNeeded();
+    std::vector<std::shared_ptr<View>> views;
+    shownViews(w, views);
+    const Rect screen = w->bounds();
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        const auto& candidate = *it;
+        if (ownText(*candidate) != text) continue;
+        Rect b = candidate->bounds();
+        Point centre = candidate->convertPointToView(b.center(), nullptr);
+        if (!screen.contains(centre)) continue;
+        // Tappable: the touch there reaches this view, one that holds it, or one it holds.
+        auto hit = w->hitTest(centre);
+        if (!hit) continue;
+        if (hit != candidate && !candidate->isDescendantOfView(hit.get()) && !hit->isDescendantOfView(candidate.get()))
+            continue;
+        tap(centre);
+        return true;
+    }
+    return false;
+}

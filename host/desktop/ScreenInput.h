@@ -1,0 +1,46 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Geometry.h"
+
+namespace platform {
+class View;
+class Window;
+}  // namespace platform
+class DesktopWorld;
+
+// What a person does to the phone, in the screen's points: a finger (the mouse), the wheel,
+// typing, and the keys that stand in for the world. The window and the headless script both come
+// through here. While an alert or sheet is up, touches go to its buttons and fields only, as on the
+// phone.
+class ScreenInput {
+public:
+    explicit ScreenInput(DesktopWorld& world) : world_(world) {}
+
+    void fingerDown(platform::Point p);
+    void fingerMove(platform::Point p);
+    void fingerUp(platform::Point p);
+    void tap(platform::Point p);
+    // The wheel: the scroll view under the pointer moves its content by `dy` points (positive
+    // shows what lies further down), within its range.
+    void wheel(platform::Point p, double dy);
+    // Types each character into the focused text field or text view; false when none has focus.
+    bool type(const std::string& text);
+    // Editing keys ("return", "backspace") and the world's ("network", "move", "push",
+    // "background", "foreground"); the line saying what happened, or none for an unknown name.
+    std::optional<std::string> key(const std::string& name);
+    // Taps the visible, tappable view showing exactly `text` (frontmost first), or the button of
+    // that title of the alert or sheet that is up; false when there is none.
+    bool tapText(const std::string& text);
+
+    // The names key() knows, for messages.
+    static const std::vector<std::string>& keyNames();
+
+private:
+    std::shared_ptr<platform::Window> window() const;
+    DesktopWorld& world_;
+    bool alertTouch_ = false;
+};

@@ -1,0 +1,158 @@
+#include "host/desktop/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "host/desktop/DesktopWorld.h"
+#include "host/desktop/HostFrame.h"
+#include "host/desktop/ScreenInput.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Process.h"
+#include "platform/ui/Animation.h"
+
+namespace {
+
+constexpr double kWheelStep = 40;  // points per notch
+constexpr double kBusyFrame = 1.0 / 60;
+constexpr double kIdleFrame = 0.25;  // the clock and spinners still move when nothing happens
+
+const char* kKeys =
+    "keys: F2 network on/off, F3 move the courier, F4 a new order (push), F5 background/foreground, F1 this help";
+
+}  // namespace
+
+SdlWindow::~SdlWindow() {
+    platform::mainLoop().setWakeHandler({});
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (window_ || sdl_) SDL_Quit();
+}
+
+bool SdlWindow::open(std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    auto screen = platform::Device::current()->screenSize();
+    int width = static_cast<int>(screen.width * renderer_.scale());
+    int height = static_cast<int>(screen.height * renderer_.scale());
+    // A display lower than the phone at 2x gets a smaller window; the frame is scaled into it.
+    double shrink = 1;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
+        shrink = std::min({1.0, (usable.h - 40.0) / height, static_cast<double>(usable.w) / width});
+    window_ = SDL_CreateWindow("courier", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               static_cast<int>(width * shrink), static_cast<int>(height * shrink),
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_) sdl_ = SDL_CreateRenderer(window_, -1, 0);
+    if (sdl_) {
+        SDL_RenderSetLogicalSize(sdl_, width, height);
+        texture_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    }
+    if (!texture_) {
+        error = SDL_GetError();
+        return false;
+    }
+    wakeEvent_ = SDL_RegisterEvents(1);
+    std::uint32_t wake = wakeEvent_;
+    // Replies and posts from other threads wake the wait for SDL events.
+    platform::mainLoop().setWakeHandler([wake] {
+        SDL_Event e{};
+        e.type = wake;
+        SDL_PushEvent(&e);
+    });
+    SDL_StartTextInput();
+    say(kKeys);
+    return true;
+}
+
+platform::Point SdlWindow::toPoints(int x, int y) const {
+    return {x / renderer_.scale(), y / renderer_.scale()};
+}
+
+void SdlWindow::say(const std::string& line) {
+    std::printf("courier: %s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+void SdlWindow::present() {
+    auto frame = drawHostFrame(renderer_, world_);
+    if (!frame) return;
+    cairo_surface_t* surface = frame->surface();
+    cairo_surface_flush(surface);
+    SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface));
+    SDL_RenderClear(sdl_);
+    SDL_RenderCopy(sdl_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(sdl_);
+}
+
+void SdlWindow::handleKey(int keycode) {
+    std::optional<std::string> said;
+    switch (keycode) {
+        case SDLK_BACKSPACE: input_.key("backspace"); break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: input_.key("return"); break;
+        case SDLK_F1: said = kKeys; break;
+        case SDLK_F2: said = input_.key("network"); break;
+        case SDLK_F3: said = input_.key("move"); break;
+        case SDLK_F4: said = input_.key("push"); break;
+        case SDLK_F5: said = input_.key(world_.isBackground() ? "foreground" : "background"); break;
+        default: break;
+    }
+    if (said) say(*said);
+}
+
+void SdlWindow::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT: quit_ = true; break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button != SDL_BUTTON_LEFT) break;
+            fingerDown_ = true;
+            pointer_ = toPoints(e.button.x, e.button.y);
+            input_.fingerDown(pointer_);
+            break;
+        case SDL_MOUSEMOTION:
+            pointer_ = toPoints(e.motion.x, e.motion.y);
+            if (fingerDown_) input_.fingerMove(pointer_);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT || !fingerDown_) break;
+            fingerDown_ = false;
+            pointer_ = toPoints(e.button.x, e.button.y);
+            input_.fingerUp(pointer_);
+            break;
+        case SDL_MOUSEWHEEL: {
+            int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            input_.wheel(pointer_, -notches * kWheelStep);
+            break;
+        }
+        case SDL_TEXTINPUT: input_.type(e.text.text); break;
+        case SDL_KEYDOWN: handleKey(e.key.keysym.sym); break;
+        default: break;
+    }
+}
+
+int SdlWindow::run() {
+    auto& loop = platform::mainLoop();
+    double nextFrame = 0;
+    while (!quit_) {
+        bool busy = loop.now() - lastActivity_ < 1.0 || platform::Animator::shared()->hasRunningAnimations();
+        double wait = std::min(std::max(0.0, nextFrame - loop.now()), loop.secondsUntilNextDeadline(kIdleFrame));
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000)))) {
+            if (e.type != wakeEvent_) lastActivity_ = loop.now();
+            handle(e);
+            while (!quit_ && SDL_PollEvent(&e)) handle(e);
+        }
+        loop.runOnce(0);
+        if (loop.now() >= nextFrame) {
+            present();
+            nextFrame = loop.now() + (busy ? kBusyFrame : kIdleFrame);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/graphics/Bitmap.h"
+#include "tests/support/TestProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+// The `courier` program built beside this test.
+fs::path courierProgram() { return fs::read_symlink("/proc/self/exe").parent_path() / "courier"; }
+
+ProgramRun playScript(const std::string& script, const fs::path& folder) {
+    fs::create_directories(folder);
+    std::ofstream(folder / "script.txt") << script;
+    std::string command = "'" + courierProgram().string() + "' --headless --script '" + (folder / "script.txt").string() +
+                          "' --shots '" + (folder / "shots").string() + "' 2>&1";
+    ProgramRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+    int status = ::pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(courierProgram())) GTEST_SKIP() << "the courier program is not built: " << courierProgram();
+        folder_ = testing_support::TestProcess::makeTempHome();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!folder_.empty()) fs::remove_all(folder_, ec);
+    }
+    fs::path folder_;
+};
+
+TEST_F(HeadlessRun, PlaysAScriptAndSavesAPictureAfterEveryStep) {
+    ProgramRun run = playScript(
+        "# the first launch, the world's keys, a tap\n"
+        "wait 0.5\n"
+        "shot launch\n"
+        "key network\n"
+        "key network\n"
+        "key move\n"
+        "key push\n"
+        "tap 160 300\n",
+        folder_);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("network off"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("published and pushed"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("no glyph"), std::string::npos) << run.output;
+    for (const char* name : {"launch.png", "step-001.png", "step-003.png", "step-007.png"}) {
+        auto picture = platform::Bitmap::fromFile(folder_ / "shots" / name);
+        ASSERT_TRUE(picture) << name;
+        EXPECT_EQ(picture->width(), 640);
+        EXPECT_EQ(picture->height(), 1136);
+    }
+    EXPECT_FALSE(fs::exists(folder_ / "shots" / "step-002.png"));  // a shot step leaves its own picture only
+}
+
+TEST_F(HeadlessRun, StopsAtAStepItCannotDoWithAClearMessage) {
+    struct Case {
+        const char* script;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wait 0\njump 3\n", 2, "script.txt:2: unknown step 'jump'"},
+        {"key hyperspace\n", 2, "script.txt:1: unknown key 'hyperspace'"},
+        {"wait soon\n", 2, "script.txt:1: wait needs a number of seconds"},
+        {"shot ../escape\n", 2, "script.txt:1: shot needs a name"},
+        {"# nothing shows this\ntap 不存在的按钮\n", 1, "script.txt:2: tap 不存在的按钮: nothing visible and tappable shows"},
+        {"type 13800138000\n", 1, "script.txt:1: type 13800138000: no text field has the focus"},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        ProgramRun run = playScript(c.script, folder_ / std::to_string(i++));
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.script << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.script << run.output;
+    }
+}
+
+}  // namespace
