@@ -234,8 +234,10 @@ void UncaughtExceptionHandler::handleException(const CrashException& exception) 
         platform::PropertyList::writeFile(*documents / kRecordFileName, recordFor(exception, platform::now()));
     }
     showAlert();
+    // The crash has not returned: a nested run keeps the main loop serving everything, so the
+    // alert is drawn and can be tapped; its button stops the run.
     auto& loop = platform::mainLoop();
-    while (!dismissed_.load()) loop.runOnce(0.001);
+    while (!dismissed_.load()) loop.run();
 
     restoreDefaults();
     installed_ = false;
@@ -254,7 +256,9 @@ void UncaughtExceptionHandler::showAlert() {
 
 void UncaughtExceptionHandler::alertViewClickedButtonAtIndex(const std::shared_ptr<platform::AlertView>&,
                                                              long buttonIndex) {
-    if (buttonIndex == 0) dismissed_.store(true);
+    if (buttonIndex != 0) return;
+    dismissed_.store(true);
+    platform::mainLoop().stop();
 }
 
 __attribute__((noinline)) std::vector<std::string> UncaughtExceptionHandler::backtrace() {

@@ -155,6 +155,21 @@ TEST(CrashRecorderDeathTest, InformationThatIsNoPropertyListWritesNothingButStil
     EXPECT_FALSE(std::filesystem::exists(sandbox.recordPath()));
 }
 
+TEST(CrashRecorderDeathTest, PastTenCrashesTheNextOneEndsTheProcessAtOnce) {
+    CrashHome sandbox;
+    EXPECT_EXIT(
+        {
+            installRecorder(sandbox.home);
+            // The main loop never turns, so the first ten crashes stay handed over and waiting;
+            // the eleventh must not wait with them but end the process by the default handling.
+            for (int i = 0; i < 11; ++i) std::thread([] { throw std::runtime_error("again"); }).detach();
+            ::alarm(20);  // a recorder without its limit would hang: end the child another way
+            for (;;) ::pause();
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
+    EXPECT_FALSE(std::filesystem::exists(sandbox.recordPath()));
+}
+
 TEST(CrashRecorder, ModelNamesFromMachineIdentifiers) {
     const std::pair<const char*, const char*> cases[] = {
         {"iPhone1,1", "iPhone 2G (A1203)"},     {"iPhone3,2", "iPhone 4 (A1332)"},
