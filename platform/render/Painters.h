@@ -3,13 +3,16 @@
 #include <string>
 
 #include "platform/render/PaintContext.h"
+#include "platform/render/Presentation.h"
 #include "platform/render/TextLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 
 namespace platform {
 
+class AnnotationView;
 class Label;
+class MapView;
 class QueuedAlert;
 class TextField;
 class TextView;
@@ -19,6 +22,9 @@ class TextView;
 // transforms, alpha, background colours, corners, clipping and borders; these do the rest.
 namespace painters {
 
+// What a view casts under itself that its layer does not say: the drawer's centre screen throws a
+// shadow on the drawer it uncovers.
+void underlay(PaintContext& pc, View& view, const Rect& local, const ViewPresentation& presentation);
 // The view's own content, under its subviews.
 void content(PaintContext& pc, View& view, const Rect& bounds);
 // What lies over the subviews (a cell's separator and accessory).
@@ -36,6 +42,9 @@ void text(PaintContext& pc, const TextLayout& layout, const Rect& box, TextLayou
 void textField(PaintContext& pc, TextField& field, const Rect& bounds);
 void label(PaintContext& pc, Label& view, const Rect& bounds);
 void textView(PaintContext& pc, TextView& view, const Rect& bounds);
+// The map's ground as a plain grid, its lines and the user's position; a marker's picture or pin.
+void map(PaintContext& pc, MapView& view, const Rect& bounds);
+void annotation(PaintContext& pc, AnnotationView& view, const Rect& bounds);
 
 // Over the whole screen, after the windows.
 void statusBar(PaintContext& pc, const Size& screen, bool lightContent);

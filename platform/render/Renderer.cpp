@@ -158,6 +158,7 @@ void Renderer::drawView(PaintContext& pc, const Presentation& presentation, View
 
     double radius = p.cornerRadius;
     paintShadow(cr, view, local, radius);
+    painters::underlay(pc, view, local, p);
     if (p.backgroundColor && !p.backgroundColor->isClear()) {
         roundedRectPath(cr, local, radius);
         setSource(cr, *p.backgroundColor);

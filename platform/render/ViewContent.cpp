@@ -1,7 +1,10 @@
 #include <cmath>
 
+#include "platform/geo/AnnotationView.h"
+#include "platform/geo/MapView.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/kit/DimmedOverlay.h"
+#include "platform/kit/DrawerController.h"
 #include "platform/kit/ProgressHUD.h"
 #include "platform/render/Painters.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -176,6 +179,23 @@ void cellDecorations(PaintContext& pc, TableViewCell& cell, const Rect& bounds) 
 
 }  // namespace
 
+void underlay(PaintContext& pc, View& view, const Rect& local, const ViewPresentation& presentation) {
+    auto parent = view.superview();
+    auto drawer = parent ? std::dynamic_pointer_cast<DrawerController>(parent->owningViewController()) : nullptr;
+    double x = presentation.frame.x();
+    if (!drawer || !drawer->showsShadow() || drawer->centerContainerView().get() != &view || x == 0) return;
+    constexpr double kWidth = 8;
+    double edge = x > 0 ? local.minX() : local.maxX();
+    double outside = x > 0 ? edge - kWidth : edge + kWidth;
+    cairo_pattern_t* shade = cairo_pattern_create_linear(edge, 0, outside, 0);
+    cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.3);
+    cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0);
+    cairo_rectangle(pc.cr, std::min(edge, outside), local.minY(), kWidth, local.height());
+    cairo_set_source(pc.cr, shade);
+    cairo_fill(pc.cr);
+    cairo_pattern_destroy(shade);
+}
+
 void content(PaintContext& pc, View& view, const Rect& bounds) {
     if (auto v = dynamic_cast<ProgressHUD*>(&view)) progressHUD(pc, *v, bounds);
     else if (auto v = dynamic_cast<DimmedOverlay*>(&view)) dimmedOverlay(pc, *v, bounds);
@@ -187,6 +207,8 @@ void content(PaintContext& pc, View& view, const Rect& bounds) {
     else if (auto v = dynamic_cast<ImageView*>(&view)) imageView(pc, *v, bounds);
     else if (auto v = dynamic_cast<ActivityIndicatorView*>(&view)) spinner(pc, *v, bounds);
     else if (auto v = dynamic_cast<TableViewCell*>(&view)) cellSelection(pc, *v, bounds);
+    else if (auto v = dynamic_cast<MapView*>(&view)) map(pc, *v, bounds);
+    else if (auto v = dynamic_cast<AnnotationView*>(&view)) annotation(pc, *v, bounds);
     if (view.drawsContent()) {
         GraphicsContext context;
         view.drawRect(context, bounds);

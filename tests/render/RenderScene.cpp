@@ -7,13 +7,13 @@ namespace render_test {
 
 using namespace platform;
 
-RenderScene::RenderScene(const std::string& title) {
+RenderScene::RenderScene(const std::string& title, const Wrap& wrap) {
     TextLayout::installMeasurer();
     screen_ = std::make_shared<ViewController>();
     screen_->setTitle(title);
     navigation_ = std::make_shared<NavigationController>(screen_);
     window_ = std::make_shared<Window>();
-    window_->setRootViewController(navigation_);
+    window_->setRootViewController(wrap ? wrap(navigation_) : navigation_);
     window_->makeKeyAndVisible();
     process_.loop().runPending();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,7 +18,9 @@ namespace render_test {
 // navigation controller, in the key window, texts measured by the renderer's own pango code.
 class RenderScene {
 public:
-    explicit RenderScene(const std::string& title);
+    using Wrap = std::function<std::shared_ptr<platform::ViewController>(std::shared_ptr<platform::NavigationController>)>;
+    // `wrap` puts the navigation controller into a container (a drawer) that becomes the root.
+    explicit RenderScene(const std::string& title, const Wrap& wrap = {});
 
     platform::View& view() { return *screen_->view(); }
     std::shared_ptr<platform::View> viewPtr() { return screen_->view(); }
