@@ -14,19 +14,7 @@
 #include "platform/ui/ViewController.h"
 
 // ---- order hall, scene "Stylers" ---------------------------------------------------------------
-#if __has_include("orders/StartViewController.h")
 #include "orders/StartViewController.h"
-#else
-#define COURIER_PLACEHOLDER_HALL 1
-class StartViewController : public platform::ViewController {
-public:
-    std::string className() const override { return "StartViewController"; }
-    // The hall hands the shell its navigation controller each time it appears.
-    void viewWillAppear(bool animated) override;
-    void hallRefresh() { ++hallRefreshCalls; }
-    int hallRefreshCalls = 0;
-};
-#endif
 
 // ---- in-service screen, scene "inService" --------------------------------------------------------
 #if __has_include("orders/InServiceViewController.h")
@@ -35,6 +23,11 @@ public:
 #define COURIER_PLACEHOLDER_IN_SERVICE 1
 class InServiceViewController : public platform::ViewController {
 public:
+    // The hall hands over the order of a tapped row under the key "order_id".
+    InServiceViewController() {
+        registerKey("order_id", [this](const platform::Json& id) { setOrder_id(platform::stringValue(id)); },
+                    [this] { return platform::Json(order_id_); });
+    }
     std::string className() const override { return "InServiceViewController"; }
     void setOrder_id(const std::string& orderId) { order_id_ = orderId; }
     const std::string& order_id() const { return order_id_; }

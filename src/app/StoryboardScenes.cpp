@@ -28,5 +28,6 @@ void StoryboardScenes::registerStoryboard() {
     board->registerSegue(kHallScene, "goSubmitProfile", kSubmitProfileScene);
     board->registerSegue(kHallScene, "goWait2", kWaitingScene);
     board->registerSegue(kHallScene, "goMsgPage", kMsgCenterScene);
+    board->registerSegue(kHallScene, "goInserver", kInServiceScene);
     board->registerSegue(kSubmitProfileScene, "goWait", kWaitingScene);
 }
