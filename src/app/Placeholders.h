@@ -62,22 +62,24 @@ public:
 #endif
 
 // ---- first-launch guide, made in code ----------------------------------------------------------
-#if __has_include("account/WelcomeUserViewController.h")
 #include "account/WelcomeUserViewController.h"
-#else
-class WelcomeUserViewController : public platform::ViewController {
-public:
-    std::string className() const override { return "WelcomeUserViewController"; }
-};
-#endif
 
 // ---- login screen, scene "loginPage" -------------------------------------------------------------
-#if __has_include("account/LoginViewController.h")
 #include "account/LoginViewController.h"
+
+// ---- registration and password reset, scene "RegisterVC", pushed by the login screen -------------
+#if __has_include("account/RegisterVC.h")
+#include "account/RegisterVC.h"
 #else
-class LoginViewController : public platform::ViewController {
+class RegisterVC : public platform::ViewController {
 public:
-    std::string className() const override { return "LoginViewController"; }
+    std::string className() const override { return "RegisterVC"; }
+    // 0 registers a new courier, 1 resets a password; set before the screen loads.
+    void setStyle(unsigned long style) { style_ = style; }
+    unsigned long style() const { return style_; }
+
+private:
+    unsigned long style_ = 0;
 };
 #endif
 

@@ -20,6 +20,7 @@ void StoryboardScenes::registerStoryboard() {
     board->registerScene(kMenuScene, make<MenuViewController>());
     board->registerScene(kInServiceScene, make<InServiceViewController>());
     board->registerScene(kLoginScene, make<LoginViewController>());
+    board->registerScene(kRegisterScene, make<RegisterVC>());
     board->registerScene(kSubmitProfileScene, make<SubmitMyProfileViewController>());
     board->registerScene(kWaitingScene, make<WaitingAuthViewController>());
     board->registerScene(kMsgCenterScene, make<MsgCenterViewController>());

@@ -9,6 +9,7 @@ public:
     static constexpr const char* kMenuScene = "Menu";
     static constexpr const char* kInServiceScene = "inService";
     static constexpr const char* kLoginScene = "loginPage";
+    static constexpr const char* kRegisterScene = "RegisterVC";
     static constexpr const char* kSubmitProfileScene = "SubmitMyProfileViewController";
     static constexpr const char* kWaitingScene = "WaitingAuthViewController";
     static constexpr const char* kMsgCenterScene = "MsgCenterViewController";
