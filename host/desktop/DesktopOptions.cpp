@@ -49,7 +49,8 @@ std::string DesktopOptions::usage(const char* program) {
            "  settings point at another server). Mouse: tap, drag, wheel. Keys: typing goes to the focused\n"
            "  field; F2 network on/off, F3 move the courier, F4 a new order (a push), F5 background/foreground.\n"
            "  --headless plays a script without a window and saves a picture after each step:\n"
-           "    wait SECONDS | tap X Y | tap TEXT | type TEXT | key NAME | shot NAME   (# starts a comment)\n"
+           "    wait SECONDS | tap X Y | tap TEXT | drag X1 Y1 X2 Y2 | type TEXT | key NAME | shot NAME\n"
+           "    (# starts a comment)\n"
            "    key names: network, move, push, background, foreground, return, backspace\n"
            "  --home DIR keeps the app's files there (default: ~/.local/share/courier for the window, a fresh\n"
            "  temporary folder for --headless).\n";

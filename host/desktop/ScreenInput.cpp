@@ -93,6 +93,14 @@ void ScreenInput::tap(Point p) {
     fingerUp(p);
 }
 
+void ScreenInput::drag(Point from, Point to) {
+    constexpr int kSteps = 8;
+    fingerDown(from);
+    for (int i = 1; i <= kSteps; ++i)
+        fingerMove({from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps});
+    fingerUp(to);
+}
+
 void ScreenInput::wheel(Point p, double dy) {
     auto w = window();
     if (!w || QueuedAlert::visibleAlert()) return;

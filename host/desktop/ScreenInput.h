@@ -24,6 +24,8 @@ public:
     void fingerMove(platform::Point p);
     void fingerUp(platform::Point p);
     void tap(platform::Point p);
+    // A finger drawn from one point to another in even steps (a swipe, a pan, a pull).
+    void drag(platform::Point from, platform::Point to);
     // The wheel: the scroll view under the pointer moves its content by `dy` points (positive
     // shows what lies further down), within its range.
     void wheel(platform::Point p, double dy);

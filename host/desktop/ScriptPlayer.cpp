@@ -21,12 +21,16 @@ bool number(const std::string& text, double& out) {
     return end != text.c_str() && *end == '\0' && std::isfinite(out);
 }
 
-// "12 340" -> the two numbers of a point.
-bool point(const std::string& text, double& x, double& y) {
+// "12 340" -> the numbers of a point (two) or of a drag (four).
+bool numbers(const std::string& text, std::size_t count, double* out) {
     std::istringstream in(text);
-    std::string a, b, rest;
-    if (!(in >> a >> b) || (in >> rest)) return false;
-    return number(a, x) && number(b, y);
+    std::string word;
+    std::size_t n = 0;
+    while (in >> word) {
+        if (n == count || !number(word, out[n])) return false;
+        ++n;
+    }
+    return n == count;
 }
 
 // A name for a picture file: letters, digits, "-", "_" and ".", not starting with ".".
@@ -57,6 +61,9 @@ std::optional<std::vector<ScriptStep>> ScriptPlayer::parse(const std::string& te
         double a = 0;
         if (step.verb == "wait") {
             if (!number(step.argument, a) || a < 0) return fail("wait needs a number of seconds, not '" + step.argument + "'");
+        } else if (step.verb == "drag") {
+            double p[4];
+            if (!numbers(step.argument, 4, p)) return fail("drag needs X1 Y1 X2 Y2, not '" + step.argument + "'");
         } else if (step.verb == "tap" || step.verb == "type") {
             if (step.argument.empty()) return fail(step.verb + " needs " + (step.verb == "tap" ? "X Y or a text" : "a text"));
         } else if (step.verb == "key") {
@@ -69,7 +76,7 @@ std::optional<std::vector<ScriptStep>> ScriptPlayer::parse(const std::string& te
         } else if (step.verb == "shot") {
             if (!safeName(step.argument)) return fail("shot needs a name of letters, digits, '-', '_' or '.'");
         } else {
-            return fail("unknown step '" + step.verb + "' (steps: wait, tap, type, key, shot)");
+            return fail("unknown step '" + step.verb + "' (steps: wait, tap, drag, type, key, shot)");
         }
         steps.push_back(std::move(step));
     }
@@ -101,7 +108,7 @@ bool ScriptPlayer::save(const std::string& name, std::string& error) {
 }
 
 bool ScriptPlayer::perform(const ScriptStep& step, std::string& error) {
-    double x = 0, y = 0;
+    double p[4];
     if (step.verb == "wait") {
         double seconds = 0;
         number(step.argument, seconds);
@@ -109,12 +116,15 @@ bool ScriptPlayer::perform(const ScriptStep& step, std::string& error) {
         return true;
     }
     if (step.verb == "tap") {
-        if (point(step.argument, x, y)) {
-            input_.tap({x, y});
+        if (numbers(step.argument, 2, p)) {
+            input_.tap({p[0], p[1]});
         } else if (!input_.tapText(step.argument)) {
             error = "nothing visible and tappable shows '" + step.argument + "'";
             return false;
         }
+    } else if (step.verb == "drag") {
+        numbers(step.argument, 4, p);
+        input_.drag({p[0], p[1]}, {p[2], p[3]});
     } else if (step.verb == "type") {
         if (!input_.type(step.argument)) {
             error = "no text field has the focus to type '" + step.argument + "' into";

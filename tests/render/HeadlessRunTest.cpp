@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,10 +23,8 @@ struct ProgramRun {
 // The `courier` program built beside this test.
 fs::path courierProgram() { return fs::read_symlink("/proc/self/exe").parent_path() / "courier"; }
 
-ProgramRun playScript(const std::string& script, const fs::path& folder) {
-    fs::create_directories(folder);
-    std::ofstream(folder / "script.txt") << script;
-    std::string command = "'" + courierProgram().string() + "' --headless --script '" + (folder / "script.txt").string() +
+ProgramRun playScriptFile(const fs::path& script, const fs::path& folder) {
+    std::string command = "'" + courierProgram().string() + "' --headless --script '" + script.string() +
                           "' --shots '" + (folder / "shots").string() + "' 2>&1";
     ProgramRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
@@ -35,6 +34,17 @@ ProgramRun playScript(const std::string& script, const fs::path& folder) {
     int status = ::pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+ProgramRun playScript(const std::string& script, const fs::path& folder) {
+    fs::create_directories(folder);
+    std::ofstream(folder / "script.txt") << script;
+    return playScriptFile(folder / "script.txt", folder);
+}
+
+fs::path sourceFolder() {
+    const char* dir = std::getenv("COURIER_SOURCE_DIR");
+    return dir && *dir ? fs::path(dir) : fs::path(COURIER_SOURCE_DIR);
 }
 
 class HeadlessRun : public ::testing::Test {
@@ -74,6 +84,17 @@ TEST_F(HeadlessRun, PlaysAScriptAndSavesAPictureAfterEveryStep) {
     EXPECT_FALSE(fs::exists(folder_ / "shots" / "step-002.png"));  // a shot step leaves its own picture only
 }
 
+// The tour a person without a screen is pointed to: each step that taps a text fails the run
+// unless that text is on screen and can be touched, so a run to the end shows the guide, the
+// login, the hall's rows and the grab's question all worked.
+TEST_F(HeadlessRun, TourFromFirstLaunchToAGrab) {
+    ProgramRun run = playScriptFile(sourceFolder() / "host" / "desktop" / "tour.txt", folder_);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("no glyph"), std::string::npos) << run.output;
+    for (const char* name : {"guide-1", "guide-3", "login", "login-filled", "hall-picture", "hall", "grab-question", "grabbed"})
+        EXPECT_TRUE(fs::exists(folder_ / "shots" / (std::string(name) + ".png"))) << name;
+}
+
 TEST_F(HeadlessRun, StopsAtAStepItCannotDoWithAClearMessage) {
     struct Case {
         const char* script;
@@ -84,6 +105,7 @@ TEST_F(HeadlessRun, StopsAtAStepItCannotDoWithAClearMessage) {
         {"wait 0\njump 3\n", 2, "script.txt:2: unknown step 'jump'"},
         {"key hyperspace\n", 2, "script.txt:1: unknown key 'hyperspace'"},
         {"wait soon\n", 2, "script.txt:1: wait needs a number of seconds"},
+        {"drag 1 2 3\n", 2, "script.txt:1: drag needs X1 Y1 X2 Y2"},
         {"shot ../escape\n", 2, "script.txt:1: shot needs a name"},
         {"# nothing shows this\ntap 不存在的按钮\n", 1, "script.txt:2: tap 不存在的按钮: nothing visible and tappable shows"},
         {"type 13800138000\n", 1, "script.txt:1: type 13800138000: no text field has the focus"},
