@@ -46,8 +46,11 @@ void textView(PaintContext& pc, TextView& view, const Rect& bounds);
 void map(PaintContext& pc, MapView& view, const Rect& bounds);
 void annotation(PaintContext& pc, AnnotationView& view, const Rect& bounds);
 
-// Over the whole screen, after the windows.
-void statusBar(PaintContext& pc, const Size& screen, bool lightContent);
+// A busy mark of twelve spokes around `centre`; `head` is the brightest.
+void spokes(PaintContext& pc, Point centre, double inner, double outer, double width, const Color& color, int head);
+
+// Over the whole screen, after the windows. `busy` shows the network activity mark.
+void statusBar(PaintContext& pc, const Size& screen, bool lightContent, bool busy);
 void alert(PaintContext& pc, QueuedAlert& alert, const Size& screen);
 
 }  // namespace painters

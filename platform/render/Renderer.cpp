@@ -125,7 +125,7 @@ void Renderer::drawScreen(cairo_t* cr) {
     if (!app->isStatusBarHidden() && !(root && root->prefersStatusBarHidden())) {
         bool light = app->statusBarStyle() == StatusBarStyle::LightContent ||
                      (root && root->preferredStatusBarStyle() == StatusBarStyle::LightContent);
-        painters::statusBar(pc, screen, light);
+        painters::statusBar(pc, screen, light, app->isNetworkActivityIndicatorVisible());
     }
     if (auto alert = QueuedAlert::visibleAlert()) painters::alert(pc, *alert, screen);
 }

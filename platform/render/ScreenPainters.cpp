@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "platform/foundation/DateFormatter.h"
 #include "platform/render/AlertLayout.h"
 #include "platform/render/Painters.h"
@@ -31,7 +33,7 @@ void centredText(PaintContext& pc, const std::string& s, const Font& font, const
 }  // namespace
 
 // Signal, clock and battery; dark on light screens, white on dark ones.
-void statusBar(PaintContext& pc, const Size& screen, bool lightContent) {
+void statusBar(PaintContext& pc, const Size& screen, bool lightContent, bool busy) {
     cairo_t* cr = pc.cr;
     Color ink = lightContent ? Color::white() : Color::black();
     TextStyle style;
@@ -48,6 +50,7 @@ void statusBar(PaintContext& pc, const Size& screen, bool lightContent) {
     style.font = Font::systemFont(12);
     style.alignment = TextAlignment::Left;
     text(pc, TextLayout("4G", style, 0), {40, 0, 30, 20}, TextLayout::Vertical::Center);
+    if (busy) spokes(pc, {64, 10}, 2.5, 5.5, 1.2, ink, static_cast<int>(std::floor(pc.now * 12)) % 12);
     style.alignment = TextAlignment::Right;
     text(pc, TextLayout("100%", style, 0), {screen.width - 75, 0, 40, 20}, TextLayout::Vertical::Center);
     Rect battery{screen.width - 31, 6, 22, 9};

@@ -51,27 +51,13 @@ void button(PaintContext& pc, Button& view, const Rect& bounds) {
         image(pc, background, bounds, ContentMode::ScaleToFill, std::nullopt, buttonShade(view));
 }
 
-// Twelve spokes, the brightest one going round once a second while it spins.
+// The brightest spoke goes round once a second while it spins.
 void spinner(PaintContext& pc, ActivityIndicatorView& view, const Rect& bounds) {
     bool large = view.style() == ActivityIndicatorViewStyle::WhiteLarge;
     Color color = view.color().value_or(view.style() == ActivityIndicatorViewStyle::Gray ? Color::gray()
                                                                                          : Color::white());
-    double outer = large ? 18 : 10, inner = large ? 9 : 5, width = large ? 3.5 : 2;
     int head = view.isAnimating() ? static_cast<int>(std::floor(pc.now * 12)) % 12 : 0;
-    cairo_t* cr = pc.cr;
-    cairo_save(cr);
-    cairo_translate(cr, bounds.midX(), bounds.midY());
-    cairo_set_line_width(cr, width);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    for (int i = 0; i < 12; ++i) {
-        double angle = i * kPi / 6 - kPi / 2;
-        int age = (head - i + 12) % 12;
-        setSource(cr, color, 1.0 - age * 0.06 - (age > 0 ? 0.25 : 0));
-        cairo_move_to(cr, inner * std::cos(angle), inner * std::sin(angle));
-        cairo_line_to(cr, outer * std::cos(angle), outer * std::sin(angle));
-        cairo_stroke(cr);
-    }
-    cairo_restore(cr);
+    spokes(pc, bounds.center(), large ? 9 : 5, large ? 18 : 10, large ? 3.5 : 2, color, head);
 }
 
 // The bar reaches up under the status bar, as it does on the phone since iOS 7.
@@ -178,6 +164,23 @@ void cellDecorations(PaintContext& pc, TableViewCell& cell, const Rect& bounds) 
 }
 
 }  // namespace
+
+void spokes(PaintContext& pc, Point centre, double inner, double outer, double width, const Color& color, int head) {
+    cairo_t* cr = pc.cr;
+    cairo_save(cr);
+    cairo_translate(cr, centre.x, centre.y);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int i = 0; i < 12; ++i) {
+        double angle = i * kPi / 6 - kPi / 2;
+        int age = (head - i + 12) % 12;
+        setSource(cr, color, 1.0 - age * 0.06 - (age > 0 ? 0.25 : 0));
+        cairo_move_to(cr, inner * std::cos(angle), inner * std::sin(angle));
+        cairo_line_to(cr, outer * std::cos(angle), outer * std::sin(angle));
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
 
 void underlay(PaintContext& pc, View& view, const Rect& local, const ViewPresentation& presentation) {
     auto parent = view.superview();
