@@ -92,7 +92,7 @@ void LoginViewController::loadView() {
     form->addSubview(codeBtn);
 
     hintLbale = std::make_shared<platform::Label>();
-    hintLbale->setText("验证码将以短信发送到您的手机");
+    hintLbale->setText("验证码将发送到您的手机");
     hintLbale->setFont(platform::Font::systemFont(13));
     hintLbale->setTextColor(Color::gray());
     root->addSubview(hintLbale);

@@ -9,6 +9,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/NavigationController.h"
 #include "tests/account/LoginWorld.h"
 
 using account_test::LoginWorld;
@@ -149,6 +150,18 @@ TEST(LoginInput, OpensOnTheSmsTabWithEverythingOff) {
     EXPECT_EQ(s.codeTextField->placeholder(), "请输入验证码");
     EXPECT_DOUBLE_EQ(s.blueLineWidth->constant(), 160);
     EXPECT_DOUBLE_EQ(s.blueLineX->constant(), 0);
+    auto bar = s.navigationController()->navigationBar();
+    EXPECT_EQ(bar->tintColor(), platform::Color::black());
+    EXPECT_TRUE(bar->backgroundImageForBarMetrics(platform::BarMetrics::Default).isEmpty());
+}
+
+TEST(LoginInput, ATouchOnTheBackgroundClosesTheKeyboard) {
+    LoginWorld w;
+    w.ui.type(w.phone(), "138");
+    ASSERT_TRUE(w.phone()->isFirstResponder());
+    w.ui.tapAt({160, 520});
+    EXPECT_FALSE(w.phone()->isFirstResponder());
+    EXPECT_EQ(w.phone()->text(), "138");
 }
 
 TEST(LoginInput, EachTabKeepsItsOwnForm) {
