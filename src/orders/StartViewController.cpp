@@ -119,7 +119,12 @@ void StartViewController::viewWillAppear(bool animated) {
             hall->routeSession(reply);
         });
     } else {
-        platform::mainLoop().post([hall = me()] { hall->pushLoginPage(); });
+        platform::mainLoop().post([hall = me()] {
+            // No session check will come to take the busy overlay away, and over the login
+            // screen it would take every touch.
+            if (hall->iOS7HUD) hall->iOS7HUD->hide(true);
+            hall->pushLoginPage();
+        });
     }
 }
 

@@ -217,13 +217,15 @@ std::shared_ptr<platform::TableViewCell> StartViewController::tableViewCellForRo
     cell->setBtnState(rowState(*model));
     cell->setValueToInterfaceWithModel(*model);
     // The button acts on the order this row was made for, never on a row index that a reload
-    // may since have given to another order.
+    // may since have given to another order, and only while the list still holds that order.
     std::weak_ptr<StartViewController> weakHall = me();
     std::weak_ptr<OrderModel> weakModel = model;
     cell->btnCallBack = [weakHall, weakModel](unsigned long state) {
         auto hall = weakHall.lock();
         auto order = weakModel.lock();
         if (!hall || !order) return;
+        const auto& rows = hall->datasource;
+        if (std::find(rows.begin(), rows.end(), order) == rows.end()) return;
         if (state == HallButtonGrab) hall->submitOrder(order);
         else if (state == HallButtonDispatched) hall->phone(order);
     };

@@ -189,23 +189,30 @@ TEST(HallGrab, WithoutALocationServiceAGrabOnlyRemembersTheOrder) {
 TEST(HallGrab, AButtonActsOnTheOrderItsRowWasMadeFor) {
     HallWorld w;
     w.openHallWith(Json::array({HallWorld::order("41"), HallWorld::order("42")}));
-    auto madeForFirst = w.row(0)->btnCallBack;
+    auto madeForFirstList = w.row(0)->btnCallBack;
 
-    // The list comes back in another order: what was row 0 is now row 1.
+    // The list comes back in another order: 41 is now row 1, and row 0 holds 42.
     w.ui.pullHeader(w.table());
     w.uploadPosition(20014);
     w.answer(HallWorld::kHallList, HallWorld::listReply(Json::array({HallWorld::order("42"), HallWorld::order("41")})));
-    w.app.advance(1.5);
-    // The callback of a row whose order has left the list does nothing at all.
-    madeForFirst(HallButtonGrab);
+    w.waitOutToasts();
+    // A callback of the earlier list: its order has left the list, so it does nothing (it never
+    // grabs whatever order row 0 holds now).
+    madeForFirstList(HallButtonGrab);
     EXPECT_FALSE(w.ui.visibleAlert());
 
-    auto current = w.row(1)->btnCallBack;
+    auto madeFor41 = w.row(1)->btnCallBack;
+    madeFor41(HallButtonGrab);
+    ASSERT_TRUE(w.ui.visibleAlert());
+    EXPECT_EQ(w.hall()->startOrderId, "41");
+    ASSERT_TRUE(w.ui.answerAlert("取消"));
+
+    // The position of the next refresh empties the list before the new page comes.
     w.ui.pullHeader(w.table());
     w.uploadPosition(20014);
     EXPECT_EQ(w.table()->numberOfRowsInSection(0), 0);
-    current(HallButtonGrab);
-    EXPECT_FALSE(w.ui.visibleAlert()) << "the list was emptied; its orders are gone";
+    madeFor41(HallButtonGrab);
+    EXPECT_FALSE(w.ui.visibleAlert());
 }
 
 TEST(HallGrab, DiallingKeepsOnlyWhatADiallerTakes) {

@@ -146,13 +146,18 @@ TEST(HallSession, ARefusedOrFailedCheckLeadsToLoginAfterExactlyOnePointOneSecond
     }
 }
 
-TEST(HallSession, WithoutAStoredTokenTheLoginScreenComesAtOnce) {
-    HallWorld::Options options;
-    options.session.reset();
-    HallWorld w(options);
-    EXPECT_EQ(visibleClass(w), "LoginViewController");
-    EXPECT_TRUE(w.app.requestsTo(HallWorld::kCheckUser).empty());
-    EXPECT_TRUE(w.toasts().empty());
+TEST(HallSession, WithoutAStoredTokenTheLoginScreenComesAtOnceFreeToUse) {
+    for (const char* version : {"9.3", "7.1"}) {
+        SCOPED_TRACE(version);
+        HallWorld::Options options;
+        options.session.reset();
+        options.systemVersion = version;
+        HallWorld w(options);
+        EXPECT_EQ(visibleClass(w), "LoginViewController");
+        EXPECT_TRUE(w.app.requestsTo(HallWorld::kCheckUser).empty());
+        EXPECT_TRUE(w.toasts().empty());
+        EXPECT_TRUE(w.app.busyTexts().empty()) << "the hall's busy overlay does not stay over the login screen";
+    }
 }
 
 TEST(HallSession, OfflineAppearanceChecksNothing) {
