@@ -63,17 +63,21 @@ std::vector<std::string> characters(const std::string& text) {
 std::shared_ptr<Window> ScreenInput::window() const { return Application::sharedApplication()->keyWindow(); }
 
 void ScreenInput::fingerDown(Point p) {
+    // In the background the phone shows its home screen: the app's views take nothing.
+    ignoring_ = world_.isBackground();
+    if (ignoring_) return;
     alertTouch_ = QueuedAlert::visibleAlert() != nullptr;
     if (alertTouch_) return;
     if (auto w = window()) w->touchDown(p);
 }
 
 void ScreenInput::fingerMove(Point p) {
-    if (alertTouch_) return;
+    if (ignoring_ || alertTouch_) return;
     if (auto w = window()) w->touchMove(p);
 }
 
 void ScreenInput::fingerUp(Point p) {
+    if (ignoring_) return;
     if (!alertTouch_) {
         if (auto w = window()) w->touchUp(p);
         return;
@@ -103,7 +107,7 @@ void ScreenInput::drag(Point from, Point to) {
 
 void ScreenInput::wheel(Point p, double dy) {
     auto w = window();
-    if (!w || QueuedAlert::visibleAlert()) return;
+    if (!w || QueuedAlert::visibleAlert() || world_.isBackground()) return;
     for (auto v = w->hitTest(p); v; v = v->superview()) {
         auto scroll = std::dynamic_pointer_cast<ScrollView>(v);
         if (!scroll || !scroll->isScrollEnabled()) continue;
@@ -117,6 +121,7 @@ void ScreenInput::wheel(Point p, double dy) {
 }
 
 bool ScreenInput::type(const std::string& text) {
+    if (world_.isBackground()) return false;
     auto responder = Responder::currentFirstResponder();
     auto field = std::dynamic_pointer_cast<TextField>(responder);
     auto view = std::dynamic_pointer_cast<TextView>(responder);
@@ -157,6 +162,7 @@ std::optional<std::string> ScreenInput::key(const std::string& name) {
 }
 
 bool ScreenInput::tapText(const std::string& text) {
+    if (world_.isBackground()) return false;
     if (auto layout = alertLayout()) {
         for (const auto& b : layout->buttons())
             if (b.title == text) {

@@ -15,7 +15,7 @@ class DesktopWorld;
 // What a person does to the phone, in the screen's points: a finger (the mouse), the wheel,
 // typing, and the keys that stand in for the world. The window and the headless script both come
 // through here. While an alert or sheet is up, touches go to its buttons and fields only, as on the
-// phone.
+// phone; while the app is in the background, nothing reaches it.
 class ScreenInput {
 public:
     explicit ScreenInput(DesktopWorld& world) : world_(world) {}
@@ -45,4 +45,5 @@ private:
     std::shared_ptr<platform::Window> window() const;
     DesktopWorld& world_;
     bool alertTouch_ = false;
+    bool ignoring_ = false;
 };
