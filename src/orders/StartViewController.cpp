@@ -1,6 +1,6 @@
-// The hall's screen: its views, appearance with the session check and its routing, bar buttons
-// and segues. The list lives in StartViewControllerList.cpp, the daily picture in
-// StartViewControllerPicture.cpp.
+// The hall's screen: its set-up, appearance with the session check and its routing, bar buttons
+// and segues. Its scene is StartViewControllerScene.cpp, the list StartViewControllerList.cpp, the
+// daily picture StartViewControllerPicture.cpp.
 #include "orders/StartViewController.h"
 
 #include "api/AppManager.h"
@@ -49,29 +49,7 @@ constexpr int kStaleAlertTag = 785;
 
 }  // namespace
 
-// ---- views ------------------------------------------------------------------------------------
-
-void StartViewController::loadView() {
-    const auto screen = platform::Device::current()->screenSize();
-    auto root = std::make_shared<platform::View>(platform::Rect{0, 0, screen.width, screen.height});
-    root->setBackgroundColor(platform::Color::rgb255(230, 230, 230));
-
-    auto empty = std::make_shared<platform::Label>(platform::Rect{0, screen.height / 2 - 15, screen.width, 30});
-    empty->setTag(kEmptyLabelTag);
-    empty->setText("附近暂无订单");
-    empty->setTextAlignment(platform::TextAlignment::Center);
-    empty->setTextColor(platform::Color::lightGray());
-    empty->setHidden(true);
-    root->addSubview(empty);
-
-    auto refresh = platform::Button::buttonWithType(platform::ButtonType::Custom);
-    refresh->setFrame({screen.width - 64, screen.height - 64, 54, 54});
-    refresh->setImage(platform::Image::named("task_btn_renovate.png"), platform::ControlStateNormal);
-    refresh->addTarget(me(), &StartViewController::renew, platform::ControlEventTouchUpInside);
-    root->addSubview(refresh);
-    reBtn = refresh;
-    setView(root);
-}
+// ---- set-up -----------------------------------------------------------------------------------
 
 void StartViewController::viewDidLoad() {
     ViewController::viewDidLoad();
