@@ -181,8 +181,9 @@ std::vector<Picture> pictures() {
              stroke(cr, kLight, 1);
          }},
         // Hall
-        {"task_btn_grey.png", 40, 30, [](cairo_t* cr, double w, double h) { roundedRect(cr, 0, 0, w, h, 4), fill(cr, kGrey); }},
-        {"login_btn_login_blue.png", 40, 30, [](cairo_t* cr, double w, double h) { roundedRect(cr, 0, 0, w, h, 4), fill(cr, kBlue); }},
+        // Button backgrounds are stretched over the whole button: flat, the button rounds its corners.
+        {"task_btn_grey.png", 40, 30, [](cairo_t* cr, double w, double h) { cairo_rectangle(cr, 0, 0, w, h), fill(cr, kGrey); }},
+        {"login_btn_login_blue.png", 40, 30, [](cairo_t* cr, double w, double h) { cairo_rectangle(cr, 0, 0, w, h), fill(cr, kBlue); }},
         {"task_btn_renovate.png", 54, 54,
          [](cairo_t* cr, double w, double h) {
              cairo_arc(cr, w / 2, h / 2 + 1, w / 2 - 3, 0, 2 * kPi);
