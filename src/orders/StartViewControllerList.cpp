@@ -18,7 +18,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Nib.h"
-#include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
 #include "util/ViewGeometry.h"
 #include "widgets/MessageHUD.h"
@@ -138,7 +137,6 @@ void StartViewController::footerRereshing() {
     }
     const std::int32_t page = currentPage + 1;
     const auto generation = listGeneration_;
-    isRereshing = true;
     std::weak_ptr<StartViewController> weak = me();
     const bool sent = appManager()->getOrderHallList(
         platform::format("%d", page), [weak, generation](const platform::HttpError*, const Json* reply) {
@@ -151,6 +149,7 @@ void StartViewController::footerRereshing() {
         });
     // Only a page that went out is spent; the next pull asks for the same one again.
     if (sent) currentPage = page;
+    isRereshing = sent;
 }
 
 // ---- rows -------------------------------------------------------------------------------------
