@@ -107,7 +107,6 @@ void TextLayout::build(const std::string& text, const AttributedString* attribut
                        double maxWidth, double fontSize) {
     style_ = style;
     fontSize_ = fontSize > 0 ? fontSize : 17;
-    if (layout_) g_object_unref(layout_);
     layout_ = pango_layout_new(FontSystem::shared().context());
     pango_layout_set_font_description(layout_, FontSystem::shared().describe(style.font.withSize(fontSize_)).get());
     // Invalid UTF-8 would be refused by pango as a whole; the valid part is still shown.
