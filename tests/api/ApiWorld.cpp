@@ -1,5 +1,7 @@
 #include "tests/api/ApiWorld.h"
 
+#include "tests/support/KeyWindowOverlays.h"
+
 #include "platform/foundation/Settings.h"
 #include "platform/kit/ProgressHUD.h"
 #include "platform/ui/Application.h"
@@ -9,21 +11,6 @@
 #include "session/UserInformationManager.h"
 
 namespace api_test {
-
-namespace {
-
-std::vector<std::shared_ptr<platform::ProgressHUD>> showingOverlays() {
-    std::vector<std::shared_ptr<platform::ProgressHUD>> showing;
-    auto window = platform::Application::sharedApplication()->keyWindow();
-    for (auto& hud : platform::ProgressHUD::allHUDsForView(window)) {
-        if (hud->isShowing()) showing.push_back(hud);
-    }
-    return showing;
-}
-
-bool isToast(const platform::ProgressHUD& hud) { return hud.mode() == platform::ProgressHUD::Mode::CustomView; }
-
-}  // namespace
 
 ApiWorld::ApiWorld() { setUp(); }
 
@@ -53,30 +40,11 @@ void ApiWorld::logIn(const std::string& userId, const std::string& sign, const p
     session->setUserData(record);
 }
 
-std::vector<std::string> ApiWorld::busyOverlayTexts() const {
-    std::vector<std::string> texts;
-    for (auto& hud : showingOverlays()) {
-        if (!isToast(*hud)) texts.push_back(hud->labelText());
-    }
-    return texts;
-}
+std::vector<std::string> ApiWorld::busyOverlayTexts() const { return testing_support::busyTexts(); }
 
-std::vector<std::string> ApiWorld::toastTexts() const {
-    std::vector<std::string> texts;
-    for (auto& hud : showingOverlays()) {
-        if (isToast(*hud)) texts.push_back(hud->labelText());
-    }
-    return texts;
-}
+std::vector<std::string> ApiWorld::toastTexts() const { return testing_support::toastTexts(); }
 
-std::vector<std::string> ApiWorld::toastIcons() const {
-    std::vector<std::string> icons;
-    for (auto& hud : showingOverlays()) {
-        auto icon = std::dynamic_pointer_cast<platform::ImageView>(hud->customView());
-        if (isToast(*hud) && icon) icons.push_back(icon->image().name());
-    }
-    return icons;
-}
+std::vector<std::string> ApiWorld::toastIcons() const { return testing_support::toastIcons(); }
 
 std::size_t ApiWorld::overlaysOnKeyWindow() const {
     return platform::ProgressHUD::allHUDsForView(platform::Application::sharedApplication()->keyWindow()).size();

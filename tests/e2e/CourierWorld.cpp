@@ -1,5 +1,7 @@
 #include "tests/e2e/CourierWorld.h"
 
+#include "tests/support/KeyWindowOverlays.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Settings.h"
@@ -106,18 +108,9 @@ std::optional<Json> CourierWorld::hallRow(const std::string& orderId) {
     return rowOf(list, orderId);
 }
 
-std::vector<std::string> CourierWorld::overlayTexts(bool toasts) const {
-    std::vector<std::string> texts;
-    for (auto& hud : platform::ProgressHUD::allHUDsForView(platform::Application::sharedApplication()->keyWindow())) {
-        const bool toast = hud->mode() == platform::ProgressHUD::Mode::CustomView;
-        if (hud->isShowing() && toast == toasts) texts.push_back(hud->labelText());
-    }
-    return texts;
-}
+std::vector<std::string> CourierWorld::busyTexts() const { return testing_support::busyTexts(); }
 
-std::vector<std::string> CourierWorld::busyTexts() const { return overlayTexts(false); }
-
-std::vector<std::string> CourierWorld::toastTexts() const { return overlayTexts(true); }
+std::vector<std::string> CourierWorld::toastTexts() const { return testing_support::toastTexts(); }
 
 std::int64_t integerAt(const std::optional<Json>& row, std::string_view key) {
     return row ? platform::integerValue(platform::lookup(*row, key)) : -1;

@@ -80,7 +80,6 @@ public:
     static constexpr double kWallLimit = 15.0;
 
 private:
-    std::vector<std::string> overlayTexts(bool toasts) const;
     std::shared_ptr<platform::Window> window_;
 };
 

@@ -1,4 +1,5 @@
 #include "tests/support/AppHarness.h"
+#include "tests/support/KeyWindowOverlays.h"
 
 #include "api/AppManager.h"
 #include "app/AppDelegate.h"
@@ -17,18 +18,6 @@
 namespace testing_support {
 
 namespace {
-
-// Overlays on the key window that show and are not hiding.
-std::vector<std::shared_ptr<platform::ProgressHUD>> showingOverlays(bool toasts) {
-    std::vector<std::shared_ptr<platform::ProgressHUD>> found;
-    auto window = platform::Application::sharedApplication()->keyWindow();
-    if (!window) return found;
-    for (auto& hud : platform::ProgressHUD::allHUDsForView(window)) {
-        const bool toast = hud->mode() == platform::ProgressHUD::Mode::CustomView;
-        if (hud->isShowing() && toast == toasts) found.push_back(hud);
-    }
-    return found;
-}
 
 }  // namespace
 
@@ -122,25 +111,11 @@ void AppHarness::storeSession(const Session& stored) {
     store.setUserData(stored.userData);
 }
 
-std::vector<std::string> AppHarness::toastTexts() const {
-    std::vector<std::string> texts;
-    for (auto& hud : showingOverlays(true)) texts.push_back(hud->labelText());
-    return texts;
-}
+std::vector<std::string> AppHarness::toastTexts() const { return testing_support::toastTexts(); }
 
-std::vector<std::string> AppHarness::toastIcons() const {
-    std::vector<std::string> icons;
-    for (auto& hud : showingOverlays(true))
-        if (auto icon = std::dynamic_pointer_cast<platform::ImageView>(hud->customView()))
-            icons.push_back(icon->image().name());
-    return icons;
-}
+std::vector<std::string> AppHarness::toastIcons() const { return testing_support::toastIcons(); }
 
-std::vector<std::string> AppHarness::busyTexts() const {
-    std::vector<std::string> texts;
-    for (auto& hud : showingOverlays(false)) texts.push_back(hud->labelText());
-    return texts;
-}
+std::vector<std::string> AppHarness::busyTexts() const { return testing_support::busyTexts(); }
 
 std::vector<ScriptedHttpClient::Request> AppHarness::requestsTo(const std::string& path) const {
     std::vector<ScriptedHttpClient::Request> found;
