@@ -106,7 +106,8 @@ TEST(InitParam, AsksForLocationPermissionFromSystemEight) {
 }
 
 TEST(InitParam, LocationDeniedShowsItsToastForThreeSeconds) {
-    AppHarness app({.authorization = platform::AuthorizationStatus::Denied});
+    // With a stored session the hall stays, waiting on its check; going away it would sweep the toast.
+    AppHarness app({.session = AppHarness::Session{"7", "sign-7"}, .authorization = platform::AuthorizationStatus::Denied});
     app.settle();
     EXPECT_EQ(app.toastTexts(), std::vector<std::string>{"定位失败,请检查定位设置"});
     EXPECT_EQ(app.toastIcons(), std::vector<std::string>{"ProgressHUD.bundle/error.png"});
@@ -275,6 +276,8 @@ TEST(NetworkChange, ToastsOnTheClock) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         AppHarness app({.network = c.from});
+        app.advance(5);  // the hall's own offline toast goes
+        ASSERT_TRUE(app.toastTexts().empty());
         app.reachability->setStatus(c.to);
         EXPECT_EQ(app.toastTexts(), std::vector<std::string>{c.text});
         EXPECT_EQ(app.toastIcons(), std::vector<std::string>{c.icon});

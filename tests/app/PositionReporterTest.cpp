@@ -102,11 +102,13 @@ TEST(PositionReporter, AFixWithAnAddressStoresItAllAndPostsOnce) {
     EXPECT_EQ(posts[0].field("user_longitude"), std::optional<std::string>("104.123456"));
     EXPECT_EQ(posts[0].field("app_type"), std::optional<std::string>("1"));
 
-    // Whatever the platform answers changes nothing, and nothing is shown.
+    // Whatever the platform answers changes nothing, and nothing is shown (the hall's busy overlay
+    // stays, waiting on its session check).
+    const auto busy = app.busyTexts();
     app.http->replyJson(posts[0].id, {{"code", 40001}, {"msg", "失败"}});
     app.settle();
     EXPECT_TRUE(app.toastTexts().empty());
-    EXPECT_TRUE(app.busyTexts().empty());
+    EXPECT_EQ(app.busyTexts(), busy);
     EXPECT_EQ(app.session().currentLatitude(), std::optional<std::string>("30.654321"));
 }
 

@@ -145,8 +145,9 @@ TEST(PushRouting, EveryPayloadOnEveryScreen) {
             if (expected.kind != payload.kind) continue;
             SCOPED_TRACE(payload.label + " on " + nameOf(expected.screen) +
                          (expected.orderAlertOpen ? ", order alert open" : ""));
-            AppHarness app({.firstLaunched = expected.screen != Screen::Guide});
+            AppHarness app({.firstLaunched = expected.screen != Screen::Guide, .approvedHall = true});
             auto inService = arrange(app, expected.screen, expected.orderAlertOpen);
+            shell_test::HallRefreshes hallRefreshes(app);
             ASSERT_EQ(app.delegate->isOrderAVShow(), expected.orderAlertOpen);
             auto nav = app.delegate->currentNav();
             const auto stackBefore = nav ? nav->viewControllers().size() : 0;
@@ -155,9 +156,7 @@ TEST(PushRouting, EveryPayloadOnEveryScreen) {
             app.push->deliver(payload.bytes);
             app.advance(1);
 
-            if (auto hall = app.centerNav() ? hallOf(app) : nullptr) {
-                EXPECT_EQ(shell_test::hallRefreshes(hall), expected.hallRefreshes);
-            }
+            EXPECT_EQ(hallRefreshes.count(), expected.hallRefreshes);
             if (inService) {
                 EXPECT_EQ(shell_test::inServiceRefreshes(inService), expected.inServiceRefreshes);
             }
@@ -190,7 +189,7 @@ TEST(PushRouting, EveryPayloadOnEveryScreen) {
 }
 
 TEST(PushRouting, TheOrderAlertLeadsBackToTheHallInItsStack) {
-    AppHarness app;
+    AppHarness app({.approvedHall = true});
     auto nav = app.centerNav();
     nav->pushViewController(std::make_shared<ViewController>(), false);
     nav->pushViewController(std::make_shared<ViewController>(), false);
@@ -206,12 +205,13 @@ TEST(PushRouting, TheOrderAlertLeadsBackToTheHallInItsStack) {
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     EXPECT_EQ(app.delegate->getVisiableVC(), hallOf(app));
 
+    shell_test::HallRefreshes refreshes(app);
     app.push->deliver(kNewOrder);
-    EXPECT_EQ(shell_test::hallRefreshes(hallOf(app)), 1) << "new orders reach the hall again";
+    EXPECT_EQ(refreshes.count(), 1) << "new orders reach the hall again";
 }
 
 TEST(PushRouting, TheOrderAlertClosesAStackWithoutTheHall) {
-    AppHarness app;
+    AppHarness app({.approvedHall = true});
     auto menuScreen = std::make_shared<ViewController>();
     app.drawer()->leftDrawerViewController()->presentViewController(NavigationController::withRoot(menuScreen), false);
     menuScreen->navigationController()->pushViewController(std::make_shared<ViewController>(), false);
@@ -227,7 +227,7 @@ TEST(PushRouting, TheOrderAlertClosesAStackWithoutTheHall) {
 }
 
 TEST(PushRouting, TheOrderAlertOverAScreenWithoutAStackOnlyClearsTheFlag) {
-    AppHarness app;
+    AppHarness app({.approvedHall = true});
     auto bare = std::make_shared<ViewController>();
     hallOf(app)->presentViewController(bare, false);
     app.push->deliver(kNewOrder);
@@ -239,7 +239,7 @@ TEST(PushRouting, TheOrderAlertOverAScreenWithoutAStackOnlyClearsTheFlag) {
 }
 
 TEST(PushRouting, ANoticeAlertOnlyCloses) {
-    AppHarness app;
+    AppHarness app({.approvedHall = true});
     auto other = std::make_shared<ViewController>();
     app.centerNav()->pushViewController(other, false);
     app.push->deliver(Json{{"type", "dayBalance"}, {"title", "日结"}, {"content", "已到账"}});
@@ -250,7 +250,7 @@ TEST(PushRouting, ANoticeAlertOnlyCloses) {
 }
 
 TEST(PushRouting, APayloadTheClientCannotProduceReadsAsEmpty) {
-    AppHarness app;
+    AppHarness app({.approvedHall = true});
     app.centerNav()->pushViewController(std::make_shared<ViewController>(), false);
     app.delegate->pushClientDidReceivePayload("payload-unknown", "test-push-app");
     auto alert = std::dynamic_pointer_cast<platform::AlertView>(platform::QueuedAlert::visibleAlert());

@@ -1,25 +1,38 @@
 #pragma once
 // What the shell's tests read from the screens the shell talks to: the one place that knows
 // whether a screen is still its stand-in. When a real screen lands, its helper here fails every
-// test that uses it until it reads the real screen's effect instead.
+// test that uses it until it reads the real screen's effect instead. The order hall is real: its
+// refreshes are read by what they do.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "app/Placeholders.h"
+#include "platform/kit/ProgressHUD.h"
+#include "tests/support/AppHarness.h"
 
 namespace shell_test {
 
-// How often the shell asked the order hall to refresh.
-inline int hallRefreshes(const std::shared_ptr<StartViewController>& hall) {
-#ifdef COURIER_PLACEHOLDER_HALL
-    return hall->hallRefreshCalls;
-#else
-    (void)hall;
-    ADD_FAILURE() << "the order hall has landed: count its refreshes by what hallRefresh does";
-    return -1;
-#endif
+// How often the shell asked the order hall to refresh since this was made. A refresh starts a
+// fresh position fix, whose upload the list waits for; once the hall is approved
+// (AppHarness::approveHall) nothing else in these tests starts one, as a session check on a later
+// appearance waits for the test to answer it.
+class HallRefreshes {
+public:
+    explicit HallRefreshes(const testing_support::AppHarness& app)
+        : location_(app.location), before_(app.location->startCount()) {}
+    int count() const { return location_->startCount() - before_; }
+
+private:
+    std::shared_ptr<testing_support::FakeLocation> location_;
+    int before_;
+};
+
+// Whether the overlay the hall put up as it appeared still shows: a refresh sweeps every overlay
+// away first, so this tells a refresh apart before the hall has a position service to start.
+inline bool hallsAppearanceOverlayShows(const std::shared_ptr<StartViewController>& hall) {
+    return hall->iOS7HUD && hall->iOS7HUD->isShowing();
 }
 
 // How often the shell asked the in-service screen to refresh, and the order it was given.

@@ -22,6 +22,9 @@ using testing_support::AppHarness;
 
 namespace {
 
+// A stored session: the hall stays on screen, checking it.
+const AppHarness::Session kCourier{"7", "sign-7"};
+
 // The start-up steps that have run so far, by what each leaves behind.
 std::vector<std::string> stepsDone() {
     auto delegate = AppDelegate::appDelegate();
@@ -127,7 +130,7 @@ TEST(Startup, RegistersForRemoteNotificationsTheWayTheSystemAsks) {
 }
 
 TEST(Startup, FirstLaunchShowsTheGuideInAWindowOfWholePoints) {
-    AppHarness app({.firstLaunched = false, .screen = {320, 480.6}});
+    AppHarness app({.firstLaunched = false, .session = kCourier, .screen = {320, 480.6}});
     std::weak_ptr<platform::Window> guideWindow = app.delegate->window();
     ASSERT_TRUE(guideWindow.lock());
     EXPECT_EQ(guideWindow.lock()->frame(), (platform::Rect{0, 0, 320, 480}));
@@ -145,7 +148,8 @@ TEST(Startup, FirstLaunchShowsTheGuideInAWindowOfWholePoints) {
     // What the guide does when the courier leaves it.
     app.delegate->changeMainWindow();
     app.settle();
-    EXPECT_TRUE(std::dynamic_pointer_cast<StartViewController>(app.delegate->getVisiableVC()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<StartViewController>(app.delegate->getVisiableVC()))
+        << "the hall, checking the stored session";
     EXPECT_TRUE(app.delegate->window()->isKeyWindow());
     EXPECT_TRUE(guideWindow.expired());
     EXPECT_EQ(Application::sharedApplication()->windows().size(), 1u);
@@ -170,7 +174,7 @@ TEST(Startup, LaterLaunchesShowTheMainWindowAtOnce) {
 }
 
 TEST(Startup, TheDrawerTapClosesItExceptOnACellsContent) {
-    AppHarness app;
+    AppHarness app({.approvedHall = true});
     auto drawer = app.drawer();
     // A row of the menu, as its table lays it out.
     auto content = std::make_shared<platform::TableViewCellContentView>(platform::Rect{0, 300, 280, 44});
@@ -188,7 +192,7 @@ TEST(Startup, TheDrawerTapClosesItExceptOnACellsContent) {
 }
 
 TEST(Startup, TheVisibleScreenFollowsPushesAndPresentations) {
-    AppHarness app;
+    AppHarness app({.approvedHall = true});
     auto nav = app.centerNav();
     auto hall = nav->viewControllers().front();
     EXPECT_EQ(app.delegate->getVisiableVC(), hall);
@@ -213,20 +217,22 @@ TEST(Startup, TheVisibleScreenFollowsPushesAndPresentations) {
 }
 
 TEST(Startup, ActivationRefreshesTheVisibleHallOnlyAfterTheFirst) {
-    AppHarness app;
+    AppHarness app({.session = kCourier});
     auto hall = std::dynamic_pointer_cast<StartViewController>(app.centerNav()->viewControllers().front());
-    EXPECT_EQ(shell_test::hallRefreshes(hall), 0) << "the activation that comes with the launch";
+    EXPECT_TRUE(shell_test::hallsAppearanceOverlayShows(hall)) << "the activation that comes with the launch";
 
+    app.approveHall();
+    shell_test::HallRefreshes refreshes(app);
     auto application = Application::sharedApplication();
     application->enterBackground();
     application->enterForeground();
     application->becomeActive();
-    EXPECT_EQ(shell_test::hallRefreshes(hall), 1);
+    EXPECT_EQ(refreshes.count(), 1);
 
     app.centerNav()->pushViewController(std::make_shared<ViewController>(), false);
     application->resignActive();
     application->becomeActive();
-    EXPECT_EQ(shell_test::hallRefreshes(hall), 1) << "another screen is visible";
+    EXPECT_EQ(refreshes.count(), 1) << "another screen is visible";
 }
 
 TEST(Startup, ALocalNotificationClearsTheBadge) {

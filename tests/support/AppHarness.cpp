@@ -1,6 +1,8 @@
 #include "tests/support/AppHarness.h"
 #include "tests/support/KeyWindowOverlays.h"
 
+#include <stdexcept>
+
 #include "api/AppManager.h"
 #include "app/AppDelegate.h"
 #include "app/main.h"
@@ -19,22 +21,29 @@ namespace testing_support {
 
 namespace {
 
+constexpr double kToastsGone = 2.5;
+
 }  // namespace
 
 AppHarness::AppHarness() : AppHarness(Options{}) {}
 
-AppHarness::AppHarness(Options options) : options_(std::move(options)) {
+AppHarness::AppHarness(Options options) : options_(normalised(std::move(options))) {
     wire(options_);
     if (options_.launch) launch();
 }
 
 AppHarness::AppHarness(std::filesystem::path home, Options options)
-    : process(std::move(home), true), options_(std::move(options)) {
+    : process(std::move(home), true), options_(normalised(std::move(options))) {
     wire(options_);
     if (options_.launch) launch();
 }
 
 AppHarness::~AppHarness() = default;
+
+AppHarness::Options AppHarness::normalised(Options options) {
+    if (options.approvedHall && !options.session) options.session = Session{"7", "sign-7", {{"user_id", "7"}}};
+    return options;
+}
 
 void AppHarness::wire(const Options& options) {
     auto& p = process.process();
@@ -86,6 +95,35 @@ void AppHarness::launch() {
             http->replyJson(*id, {{"code", 10000}, {"data", {{"version_code", platform::BundleInfo::bundleVersion}}}});
     }
     settle();
+    if (options_.approvedHall) approveHall();
+}
+
+platform::Json AppHarness::approvedReply(const Session& session) {
+    return {{"code", 20011},
+            {"data",
+             {{"user_id", session.userID},
+              {"server_sign", session.userSign},
+              {"user_name", "张三"},
+              {"is_authentication", 1}}}};
+}
+
+void AppHarness::answer(const std::string& path, const platform::Json& reply) {
+    auto id = http->findPending(path);
+    if (!id) throw std::logic_error("no pending request to " + path);
+    http->replyJson(*id, reply);
+    settle();
+}
+
+void AppHarness::approveHall() {
+    if (!drawer()) return;
+    location->setAutoFix(kCourierPosition);
+    location->setAutoGeocode(FakeLocation::address("四川省成都市武侯区人民南路4段1号"));
+    const Session stored{session().userID().value_or(""), session().userSign().value_or("")};
+    answer(kCheckUser, approvedReply(stored));
+    answer(kLocation, {{"code", 20014}, {"msg", "ok"}});
+    answer(kHallList, {{"code", 10000}, {"msg", "ok"}, {"data", {{"lists", platform::Json::array()}}}});
+    answer(kPicture, {{"code", 10000}, {"data", platform::Json::object()}});
+    advance(kToastsGone);
 }
 
 AppManager& AppHarness::appManager() const { return *delegate->appManager(); }

@@ -34,14 +34,20 @@ namespace testing_support {
 // scripted HTTP, a fake network monitor, fake location (both SDKs) and push, then
 // launchApplication(). Screen tests start from here.
 //
-//   AppHarness app({.session = AppHarness::Session{"7", "sign-7"}});
-//   app.ui.visibleScreen();                      // the order hall
+//   AppHarness app({.approvedHall = true});
+//   app.ui.visibleScreen();                      // the order hall, its list loaded
 //   app.push->deliver({{"type", "ordercancel"}, {"title", "t"}, {"content", "c"}});
 //   app.advance(30);                             // the position reporter's first tick
 class AppHarness {
 public:
     static constexpr const char* kMainBase = "http://127.0.0.1:8080/main/";
     static constexpr const char* kOrderBase = "http://127.0.0.1:8080/order/";
+    static constexpr const char* kCheckUser = "/UserCenter/Index/checkUser";
+    static constexpr const char* kLocation = "/UserCenter/Index/location";
+    static constexpr const char* kHallList = "/Home/ServerOrder/listOrderLobbyMaxThree";
+    static constexpr const char* kPicture = "/Home/Index/firstSlides";
+    // Where the courier stands once the hall is approved: every on-demand fix hears it.
+    static constexpr platform::Coordinate kCourierPosition{30.67, 104.06};
 
     struct Session {
         std::string userID;
@@ -54,6 +60,9 @@ public:
         bool firstLaunched = true;
         // A courier session stored in the user defaults before launch.
         std::optional<Session> session = std::nullopt;
+        // Boots to an approved courier's order hall (see approveHall()); stores a session for
+        // courier "7" when none is given.
+        bool approvedHall = false;
         platform::NetworkStatus network = platform::NetworkStatus::ReachableViaWiFi;
         bool locationServicesEnabled = true;
         platform::AuthorizationStatus authorization = platform::AuthorizationStatus::AuthorizedAlways;
@@ -99,6 +108,15 @@ public:
     void advance(double seconds) { ui.advance(seconds); }
     void settle() { ui.settle(); }
 
+    // The hall's pending session check answered as an approved courier (the stored one), with the
+    // world scripted from then on: on-demand fixes and their addresses come by themselves. The
+    // first refresh runs to its end (upload accepted, an empty first page, no daily picture) and
+    // its toasts go. Later session checks and uploads wait for the test. Nothing to do before the
+    // main window (the guide).
+    void approveHall();
+    // The session check's reply for an approved courier with this session.
+    static platform::Json approvedReply(const Session& session);
+
     // Stores a session as a login would, without a request.
     void storeSession(const Session& session);
     // The push service hands out a client id.
@@ -114,6 +132,9 @@ public:
     std::vector<ScriptedHttpClient::Request> requestsTo(const std::string& path) const;
 
 private:
+    static Options normalised(Options options);
+    // Answers the oldest pending request to `path`; throws when none waits.
+    void answer(const std::string& path, const platform::Json& reply);
     void wire(const Options& options);
     void storeBeforeLaunch(const Options& options);
     Options options_;
