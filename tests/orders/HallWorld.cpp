@@ -24,24 +24,14 @@ HallWorld::HallWorld(Options options) : app(std::move(options)), ui(app.ui) {
     app.settle();
 }
 
-Json HallWorld::approvedReply() {
-    return {{"code", 20011},
-            {"data",
-             {{"user_id", "7"}, {"server_sign", "sign-7"}, {"user_name", "张三"}, {"is_authentication", 1}}}};
-}
+Json HallWorld::approvedReply() { return testing_support::AppHarness::approvedReply({"7", "sign-7"}); }
 
 std::shared_ptr<StartViewController> HallWorld::hall() const {
     auto nav = app.centerNav();
     return nav ? std::dynamic_pointer_cast<StartViewController>(nav->viewControllers().front()) : nullptr;
 }
 
-std::size_t HallWorld::answer(const std::string& path, const Json& reply) {
-    auto id = app.http->findPending(path);
-    if (!id) throw std::logic_error("no pending request to " + path);
-    app.http->replyJson(*id, reply);
-    app.settle();
-    return *id;
-}
+std::size_t HallWorld::answer(const std::string& path, const Json& reply) { return app.answer(path, reply); }
 
 void HallWorld::fail(const std::string& path) {
     auto id = app.http->findPending(path);

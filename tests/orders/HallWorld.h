@@ -18,16 +18,16 @@ namespace orders_test {
 class HallWorld {
 public:
     using Options = testing_support::AppHarness::Options;
-    static constexpr const char* kCheckUser = "/UserCenter/Index/checkUser";
-    static constexpr const char* kLocation = "/UserCenter/Index/location";
-    static constexpr const char* kHallList = "/Home/ServerOrder/listOrderLobbyMaxThree";
+    static constexpr const char* kCheckUser = testing_support::AppHarness::kCheckUser;
+    static constexpr const char* kLocation = testing_support::AppHarness::kLocation;
+    static constexpr const char* kHallList = testing_support::AppHarness::kHallList;
     static constexpr const char* kFarList = "Home/ServerOrder/listOrderLobbyMinThree";
     static constexpr const char* kGrab = "/Home/Ordergrab/service_grab";
-    static constexpr const char* kPicture = "/Home/Index/firstSlides";
+    static constexpr const char* kPicture = testing_support::AppHarness::kPicture;
     static constexpr const char* kPushToken = "/UserCenter/Index/pushtoken";
 
     // Where the courier stands (the fix every location start hears).
-    static constexpr platform::Coordinate kCourier{30.67, 104.06};
+    static constexpr platform::Coordinate kCourier = testing_support::AppHarness::kCourierPosition;
 
     explicit HallWorld(Options options = defaultOptions());
     static Options defaultOptions();

@@ -107,11 +107,12 @@ platform::Json AppHarness::approvedReply(const Session& session) {
               {"is_authentication", 1}}}};
 }
 
-void AppHarness::answer(const std::string& path, const platform::Json& reply) {
+std::size_t AppHarness::answer(const std::string& path, const platform::Json& reply) {
     auto id = http->findPending(path);
     if (!id) throw std::logic_error("no pending request to " + path);
     http->replyJson(*id, reply);
     settle();
+    return *id;
 }
 
 void AppHarness::approveHall() {

@@ -128,13 +128,15 @@ public:
     std::vector<std::string> toastIcons() const;
     std::vector<std::string> busyTexts() const;
 
+    // Answers the oldest pending request whose URL ends in `path` and returns its id; throws when
+    // none waits.
+    std::size_t answer(const std::string& path, const platform::Json& reply);
+
     // Requests whose URL ends in `path`, oldest first.
     std::vector<ScriptedHttpClient::Request> requestsTo(const std::string& path) const;
 
 private:
     static Options normalised(Options options);
-    // Answers the oldest pending request to `path`; throws when none waits.
-    void answer(const std::string& path, const platform::Json& reply);
     void wire(const Options& options);
     void storeBeforeLaunch(const Options& options);
     Options options_;
