@@ -95,7 +95,7 @@ TEST(UserInformationManager, StoredCoordinatesWinOverTheDefaults) {
 }
 
 TEST(UserInformationManager, UserDataTextThatIsNotAJsonRecordRestoresNoneAndLosesItsKey) {
-    for (const char* text : {"{\"user_name\": ", "", "not json", "5", "\"text\""}) {
+    for (const char* text : {"{\"user_name\": ", "", "not json", "5", "\"text\"", "null", "true"}) {
         TestProcess app;
         defaults()->setString(text, "userData");
         defaults()->setString("7", "userID");
