@@ -24,6 +24,10 @@ public:
         std::string action;  // identifies the member function (or a closure's name)
         unsigned events = 0;
         Call call;
+        // Set for member-function pairs: once the target has gone, a new object at the same
+        // address must not be mistaken for it (its own pair would be ignored as a repeat).
+        std::weak_ptr<const void> alive;
+        bool tracked = false;
     };
 
     template <class T, class Method>
@@ -35,6 +39,8 @@ public:
         std::memcpy(e.action.data(), &method, sizeof(Method));
         e.events = events;
         std::weak_ptr<T> weak = target;
+        e.alive = weak;
+        e.tracked = true;
         e.call = [weak, method](const std::shared_ptr<Sender>& sender) {
             auto t = weak.lock();
             if (!t) return;
@@ -45,6 +51,7 @@ public:
 
     // Returns false when the same target/action was already there for all of `events`.
     bool add(Entry entry) {
+        std::erase_if(entries_, [](const Entry& e) { return e.tracked && e.alive.expired(); });
         for (auto& e : entries_) {
             if (e.target == entry.target && e.action == entry.action) {
                 bool added = (entry.events & ~e.events) != 0;

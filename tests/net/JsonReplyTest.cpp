@@ -62,6 +62,8 @@ TEST(JsonReply, RefusalMessagesSayWhich) {
     EXPECT_NE(JsonReply::read(answer(500, "text/html", "{}")).error.message.find("500"), std::string::npos);
     EXPECT_NE(JsonReply::read(answer(200, "application/json", "{}")).error.message.find("application/json"),
               std::string::npos);
+    EXPECT_NE(JsonReply::read(answer(200, "text/html", "<html>Bad Gateway</html>")).error.message.find("not a JSON"),
+              std::string::npos);
 }
 
 TEST(JsonReply, AcceptedReplyCarriesTheParsedValue) {
