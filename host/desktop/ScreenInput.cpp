@@ -46,6 +46,22 @@ void shownViews(const std::shared_ptr<View>& v, std::vector<std::shared_ptr<View
     for (const auto& s : v->subviews()) shownViews(s, out);
 }
 
+// Shown views whose own text is `text` and whose centre lies on the screen, with that centre, in
+// drawing order.
+std::vector<std::pair<std::shared_ptr<View>, Point>> onScreenShowing(const std::shared_ptr<Window>& w,
+                                                                     const std::string& text) {
+    w->layoutIfNeeded();
+    std::vector<std::shared_ptr<View>> views;
+    shownViews(w, views);
+    std::vector<std::pair<std::shared_ptr<View>, Point>> out;
+    for (const auto& v : views) {
+        if (ownText(*v) != text) continue;
+        Point centre = v->convertPointToView(v->bounds().center(), nullptr);
+        if (w->bounds().contains(centre)) out.emplace_back(v, centre);
+    }
+    return out;
+}
+
 // One UTF-8 character at a time, as keys press them.
 std::vector<std::string> characters(const std::string& text) {
     std::vector<std::string> out;
@@ -173,16 +189,9 @@ bool ScreenInput::tapText(const std::string& text) {
     }
     auto w = window();
     if (!w) return false;
-    w->layoutIfNeeded();
-    std::vector<std::shared_ptr<View>> views;
-    shownViews(w, views);
-    const Rect screen = w->bounds();
+    auto views = onScreenShowing(w, text);
     for (auto it = views.rbegin(); it != views.rend(); ++it) {
-        const auto& candidate = *it;
-        if (ownText(*candidate) != text) continue;
-        Rect b = candidate->bounds();
-        Point centre = candidate->convertPointToView(b.center(), nullptr);
-        if (!screen.contains(centre)) continue;
+        const auto& [candidate, centre] = *it;
         // Tappable: the touch there reaches this view, one that holds it, or one it holds.
         auto hit = w->hitTest(centre);
         if (!hit) continue;
@@ -192,4 +201,14 @@ bool ScreenInput::tapText(const std::string& text) {
         return true;
     }
     return false;
+}
+
+bool ScreenInput::showsText(const std::string& text) {
+    if (world_.isBackground()) return false;
+    if (auto layout = alertLayout()) {
+        const auto& buttons = layout->buttons();
+        if (std::any_of(buttons.begin(), buttons.end(), [&](const auto& b) { return b.title == text; })) return true;
+    }
+    auto w = window();
+    return w && !onScreenShowing(w, text).empty();
 }

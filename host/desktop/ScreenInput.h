@@ -37,6 +37,9 @@ public:
     // Taps the visible, tappable view showing exactly `text` (frontmost first), or the button of
     // that title of the alert or sheet that is up; false when there is none.
     bool tapText(const std::string& text);
+    // Whether a view showing exactly `text` is on screen, also under an alert or another view
+    // that covers it, or the alert or sheet that is up has a button of that title.
+    bool showsText(const std::string& text);
 
     // The names key() knows, for messages.
     static const std::vector<std::string>& keyNames();

@@ -41,6 +41,14 @@ bool safeName(const std::string& name) {
     });
 }
 
+// "20 接单" -> at most 20 seconds for the text "接单".
+bool untilParts(const std::string& argument, double& seconds, std::string& text) {
+    auto space = argument.find_first_of(" \t");
+    if (space == std::string::npos || !number(argument.substr(0, space), seconds) || seconds < 0) return false;
+    text = platform::trimWhitespace(argument.substr(space));
+    return !text.empty();
+}
+
 }  // namespace
 
 std::optional<std::vector<ScriptStep>> ScriptPlayer::parse(const std::string& text, const std::string& fileName,
@@ -61,6 +69,10 @@ std::optional<std::vector<ScriptStep>> ScriptPlayer::parse(const std::string& te
         double a = 0;
         if (step.verb == "wait") {
             if (!number(step.argument, a) || a < 0) return fail("wait needs a number of seconds, not '" + step.argument + "'");
+        } else if (step.verb == "until") {
+            std::string text;
+            if (!untilParts(step.argument, a, text))
+                return fail("until needs a number of seconds and a text, not '" + step.argument + "'");
         } else if (step.verb == "drag") {
             double p[4];
             if (!numbers(step.argument, 4, p)) return fail("drag needs X1 Y1 X2 Y2, not '" + step.argument + "'");
@@ -76,7 +88,7 @@ std::optional<std::vector<ScriptStep>> ScriptPlayer::parse(const std::string& te
         } else if (step.verb == "shot") {
             if (!safeName(step.argument)) return fail("shot needs a name of letters, digits, '-', '_' or '.'");
         } else {
-            return fail("unknown step '" + step.verb + "' (steps: wait, tap, drag, type, key, shot)");
+            return fail("unknown step '" + step.verb + "' (steps: wait, until, tap, drag, type, key, shot)");
         }
         steps.push_back(std::move(step));
     }
@@ -113,6 +125,23 @@ bool ScriptPlayer::perform(const ScriptStep& step, std::string& error) {
         double seconds = 0;
         number(step.argument, seconds);
         runFor(seconds);
+        return true;
+    }
+    if (step.verb == "until") {
+        double limit = 0;
+        std::string text;
+        untilParts(step.argument, limit, text);
+        // Replies take as long as the machine needs: the clock runs until the text shows, up to the limit.
+        auto& loop = platform::mainLoop();
+        const double end = loop.now() + limit;
+        for (runFor(0); !input_.showsText(text); runFor(0.05)) {
+            if (loop.now() >= end) {
+                char seconds[32];
+                std::snprintf(seconds, sizeof seconds, "%g", limit);
+                error = "'" + text + "' did not show within " + seconds + " seconds";
+                return false;
+            }
+        }
         return true;
     }
     if (step.verb == "tap") {

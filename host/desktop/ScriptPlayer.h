@@ -12,7 +12,7 @@ class ScreenInput;
 // One line of a headless script.
 struct ScriptStep {
     int line = 0;
-    std::string verb;      // wait, tap, drag, type, key, shot
+    std::string verb;      // wait, until, tap, drag, type, key, shot
     std::string argument;  // the rest of the line, trimmed
 };
 
@@ -20,6 +20,7 @@ struct ScriptStep {
 // screen after every step ("step-NNN.png") and for every `shot NAME` ("NAME.png").
 //
 //   wait SECONDS   the clock runs that long          tap X Y     a finger at a point
+//   until SECONDS TEXT  the clock runs until TEXT shows on screen, failing after SECONDS
 //   tap TEXT       the visible view showing TEXT     type TEXT   typed into the focused field
 //   drag X1 Y1 X2 Y2  a finger drawn across (swipes, pulls)
 //   key NAME       return, backspace, network, move, push, background, foreground
