@@ -140,3 +140,15 @@ TEST(OrderModel, HeightIsWorkedOutOnEveryRead) {
     m.hint.clear();
     EXPECT_EQ(m.cellHeight(), 132);
 }
+
+TEST(OrderModel, AListKeepsOnlyItsObjectItemsInOrder) {
+    ModelWorld w;
+    const Json lists = Json::array({1, "x", nullptr, Json::array({{"order_id", "9"}}), {{"order_id", "7"}},
+                                    true, {{"order_id", "8"}}});
+    auto models = OrderModel::modelsFromList(lists);
+    ASSERT_EQ(models.size(), 2u);
+    EXPECT_EQ(models[0]->orderID, "7");
+    EXPECT_EQ(models[1]->orderID, "8");
+    for (const Json& notAList : {Json(nullptr), Json("lists"), Json({{"order_id", "7"}})})
+        EXPECT_TRUE(OrderModel::modelsFromList(notAList).empty()) << notAList.dump();
+}
