@@ -10,6 +10,7 @@
 #include "orders/StartViewController.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
 #include "session/UserInformationManager.h"
 #include "tests/account/LoginWorld.h"
 
@@ -267,4 +268,30 @@ TEST(LoginSubmit, RefusedOrFailedLoginKeepsTheScreenAndItsForm) {
         EXPECT_EQ(w.code()->text(), "4321");
         EXPECT_TRUE(w.loginBtnLit());
     }
+}
+
+// Replies that come once the courier has left the login screen reach no one: no alert over the
+// screen that follows, and the session stays as it was.
+TEST(LoginSubmit, RepliesAfterTheScreenHasGoneShowNothing) {
+    LoginWorld w;
+    w.typePhone();
+    w.ui.tap(w.codeBtn());
+    ASSERT_TRUE(w.pending(LoginWorld::kSmsCode));
+    // The code request's busy overlay takes the touches: the login goes out as its button would send it.
+    w.code()->setText("4321");
+    w.screen->loginBtnClick(w.loginBtn());
+    ASSERT_TRUE(w.pending(LoginWorld::kLoginByCode));
+
+    std::weak_ptr<LoginViewController> gone = w.screen;
+    w.screen->navigationController()->popViewControllerAnimated(false);
+    w.screen.reset();
+    w.app.advance(1);
+    ASSERT_FALSE(gone.lock()) << "the login screen is still held after it left";
+
+    const auto alertsBefore = w.ui.alertCount();
+    w.answer(LoginWorld::kSmsCode, {{"code", 30002}, {"msg", "该手机号尚未成为服务者"}});
+    w.answer(LoginWorld::kLoginByCode, {{"code", 20012}, {"msg", "验证码错误"}});
+    w.app.advance(1);
+    EXPECT_EQ(w.ui.alertCount(), alertsBefore);
+    EXPECT_FALSE(w.app.session().userID());
 }
