@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "orders/StartViewController.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/UserDefaults.h"
@@ -237,4 +241,25 @@ TEST(HallPicture, EachCloseButtonClosesItsOwnPicture) {
     EXPECT_EQ(w.overlaysShown(), 1u);
     w.closePicture();
     EXPECT_EQ(w.overlaysShown(), 0u) << "the older picture does not stay over the hall for good";
+}
+
+// The file a picture is kept in is named after the last part of its address: an address whose
+// last part is no file name leaves nothing anywhere, and the frame still closes.
+TEST(HallPicture, AnAddressWithoutAFileNameKeepsNothing) {
+    for (const std::string address : {"http://127.0.0.1:8080/main/pic/..", "http://127.0.0.1:8080/main/pic/."}) {
+        SCOPED_TRACE(address);
+        PictureWorld w;
+        w.app.http->respondTo(address, testing_support::ScriptedHttpClient::makeResult(200, "image/png", pngBytes()));
+        w.approveWithPicture(pictureReply(address));
+        EXPECT_EQ(w.overlaysShown(), 1u);
+        const std::string picture = pngBytes();
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(w.app.process.home())) {
+            if (!entry.is_regular_file()) continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_NE(content, picture) << "the picture was written to " << entry.path();
+        }
+        w.closePicture();
+        EXPECT_EQ(w.overlaysShown(), 0u);
+    }
 }
