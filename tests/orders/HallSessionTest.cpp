@@ -115,6 +115,14 @@ TEST(HallSession, EachAnswerOfTheSessionCheckRoutesTheCourier) {
         {"approval missing: waiting screen", Json{{"code", 20011}, {"data", {{"user_name", "张三"}}}},
          "WaitingAuthViewController"},
         {"no data at all: waiting screen", Json{{"code", 20011}}, "WaitingAuthViewController"},
+        {"data that is text: waiting screen", Json{{"code", 20011}, {"data", "张三"}}, "WaitingAuthViewController"},
+        {"data that is a list: waiting screen", Json{{"code", 20011}, {"data", Json::array({"张三", 1})}},
+         "WaitingAuthViewController"},
+        {"approval as text: the hall", [] {
+             Json reply = HallWorld::approvedReply();
+             reply["data"]["is_authentication"] = "1";
+             return reply;
+         }(), "StartViewController"},
         {"approved: the hall", HallWorld::approvedReply(), "StartViewController"},
     };
     for (const auto& c : cases) {
