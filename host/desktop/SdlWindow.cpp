@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "host/desktop/DesktopWorld.h"
 #include "host/desktop/HostFrame.h"
@@ -35,6 +36,15 @@ SdlWindow::~SdlWindow() {
 bool SdlWindow::open(std::string& error) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
+        return false;
+    }
+    // Without a display SDL falls back to a driver that shows nothing: a window there would run
+    // unseen, so it counts as no display unless that driver was asked for.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        SDL_Quit();
+        error = "only SDL's '" + driver + "' video driver is available, which shows nothing";
         return false;
     }
     auto screen = platform::Device::current()->screenSize();

@@ -23,9 +23,7 @@ struct ProgramRun {
 // The `courier` program built beside this test.
 fs::path courierProgram() { return fs::read_symlink("/proc/self/exe").parent_path() / "courier"; }
 
-ProgramRun playScriptFile(const fs::path& script, const fs::path& folder) {
-    std::string command = "'" + courierProgram().string() + "' --headless --script '" + script.string() +
-                          "' --shots '" + (folder / "shots").string() + "' 2>&1";
+ProgramRun runCommand(const std::string& command) {
     ProgramRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -34,6 +32,11 @@ ProgramRun playScriptFile(const fs::path& script, const fs::path& folder) {
     int status = ::pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+ProgramRun playScriptFile(const fs::path& script, const fs::path& folder) {
+    return runCommand("'" + courierProgram().string() + "' --headless --script '" + script.string() + "' --shots '" +
+                      (folder / "shots").string() + "' 2>&1");
 }
 
 ProgramRun playScript(const std::string& script, const fs::path& folder) {
@@ -93,6 +96,16 @@ TEST_F(HeadlessRun, TourFromFirstLaunchToAGrab) {
     EXPECT_EQ(run.output.find("no glyph"), std::string::npos) << run.output;
     for (const char* name : {"guide-1", "guide-3", "login", "login-filled", "hall-picture", "hall", "grab-question", "grabbed"})
         EXPECT_TRUE(fs::exists(folder_ / "shots" / (std::string(name) + ".png"))) << name;
+}
+
+// Run for a window where there is no display, the program says so and how to run it headless,
+// instead of opening a window on a video driver that shows nothing.
+TEST_F(HeadlessRun, WithoutADisplayTheWindowSaysHowToRunHeadless) {
+    ProgramRun run = runCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR timeout 60 '" +
+                                courierProgram().string() + "' --home '" + (folder_ / "home").string() + "' 2>&1");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("no display to open a window on"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("--headless --script FILE --shots DIR"), std::string::npos) << run.output;
 }
 
 TEST_F(HeadlessRun, StopsAtAStepItCannotDoWithAClearMessage) {
