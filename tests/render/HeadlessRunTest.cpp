@@ -98,6 +98,20 @@ TEST_F(HeadlessRun, TourFromFirstLaunchToAGrab) {
         EXPECT_TRUE(fs::exists(folder_ / "shots" / (std::string(name) + ".png"))) << name;
 }
 
+// In the background the app takes no touches; back in the foreground, the same tap works.
+TEST_F(HeadlessRun, BackgroundKeysSendTheAppAwayAndBack) {
+    const std::string toLogin =
+        "drag 280 300 40 300\nwait 0.5\ndrag 280 300 40 300\nwait 0.5\ntap 160 235\nuntil 30 密码登录\nwait 1.5\n";
+    ProgramRun away = playScript(toLogin + "key background\ntap 密码登录\n", folder_ / "away");
+    EXPECT_EQ(away.exitCode, 1) << away.output;
+    EXPECT_NE(away.output.find("app in the background"), std::string::npos) << away.output;
+    EXPECT_NE(away.output.find("tap 密码登录: nothing visible and tappable shows"), std::string::npos) << away.output;
+
+    ProgramRun back = playScript(toLogin + "key background\nkey foreground\ntap 密码登录\n", folder_ / "back");
+    EXPECT_EQ(back.exitCode, 0) << back.output;
+    EXPECT_NE(back.output.find("app in the foreground"), std::string::npos) << back.output;
+}
+
 // Run for a window where there is no display, the program says so and how to run it headless,
 // instead of opening a window on a video driver that shows nothing.
 TEST_F(HeadlessRun, WithoutADisplayTheWindowSaysHowToRunHeadless) {
