@@ -9,14 +9,11 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kit/DimmedOverlay.h"
-#include "platform/net/HttpClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
-#include "session/AppConfigManager.h"
-#include "util/ICFileManager.h"
-#include "util/ICUtility.h"
+#include "util/ImageCache.h"
 
 using platform::Json;
 
@@ -101,24 +98,19 @@ void StartViewController::addPictureTap() {
 
 void StartViewController::setAdImage(const std::string& address) {
     adImg->setUserInteractionEnabled(true);
-    const auto path =
-        AppConfigManager::filePathdocListImage("adImage", ICFileManager::lastPathComponent(address));
+    const auto path = ImageCache::pathForUrl("adImage", address);
     if (path && platform::FileManager::fileExists(*path)) {
         adImg->setImage(platform::Image::withContentsOfFile(*path));
         return;
     }
+    // A picture whose name cannot be kept is not fetched either.
+    if (!path) return;
     // The picture goes into the view it was asked for, even if a newer overlay has come since.
-    auto& loop = platform::mainLoop();
-    loop.dispatchBackground([&loop, hall = me(), target = adImg, address, path,
-                             client = platform::HttpClient::current()] {
-        auto bytes = ICUtility::dataSynFromUrl(address, client);
-        if (!bytes || !ICFileManager::checkAndcreateFolderForFilePath(path)) return;
-        platform::FileManager::writeAtomically(*path, *bytes);
-        loop.post([hall, target, bytes = std::move(*bytes)] {
-            target->setImage(platform::Image::withData(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
-            target->setAlpha(0);
-            platform::View::animate(0.3, [target] { target->setAlpha(1); });
-        });
+    ImageCache::loadAsyncToPath(path, address, [target = adImg](std::optional<ImageCache::Bytes> bytes) {
+        if (!bytes) return;
+        target->setImage(platform::Image::withData(std::vector<std::uint8_t>(bytes->begin(), bytes->end())));
+        target->setAlpha(0);
+        platform::View::animate(0.3, [target] { target->setAlpha(1); });
     });
 }
 
