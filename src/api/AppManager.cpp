@@ -4,11 +4,14 @@
 
 #include <cstdio>
 
+#include "platform/foundation/Process.h"
 #include "platform/geo/LocationPermission.h"
 #include "widgets/MessageHUD.h"
 
 AppManager::AppManager() = default;
 AppManager::~AppManager() = default;
+
+std::shared_ptr<AppManager> AppManager::sharedManager() { return platform::Process::current().get<AppManager>(); }
 
 bool AppManager::checkLocationServicesEnabled() {
     const bool enabled = platform::LocationManager::locationServicesEnabled();

@@ -32,6 +32,10 @@ public:
     AppManager();
     ~AppManager();
 
+    // The running app's API client, made by start-up; none before the launch made one. Screens
+    // reach the client here rather than through the application delegate.
+    static std::shared_ptr<AppManager> sharedManager();
+
     // ---- endpoints (AppManagerEndpoints.cpp) --------------------------------------------------
     // The version-check request; its reply goes to `callBack` (the check itself, checkIfHasNewVersion(),
     // handles it).

@@ -50,6 +50,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
     application.setApplicationIconBadgeNumber(0);
 
     appManager_ = std::make_shared<AppManager>();
+    platform::Process::current().set<AppManager>(appManager_);
     appManager_->initParam();
 
     auto& analytics = platform::Analytics::sharedInstance();
