@@ -5,15 +5,6 @@
 #include "platform/foundation/Process.h"
 
 namespace platform {
-namespace {
-
-// Animation blocks are built synchronously on the main thread; these flags are the block being
-// built, not state of a process.
-int gRecordingDepth = 0;
-int gDisabledDepth = 0;
-bool gAnimationsEnabled = true;
-
-}  // namespace
 
 double PropertyAnimation::progress(double now) const {
     if (now <= beginTime) return 0;
@@ -23,22 +14,37 @@ double PropertyAnimation::progress(double now) const {
 
 std::shared_ptr<Animator> Animator::shared() { return Process::current().single<Animator>(); }
 
+Animator* Animator::ofCurrentProcess() {
+    if (!Process::exists()) return nullptr;
+    return Process::current().get<Animator>().get();
+}
+
 Animator::~Animator() = default;
 
-bool Animator::isRecording() { return gRecordingDepth > 0 && gDisabledDepth == 0 && gAnimationsEnabled; }
+bool Animator::isRecording() {
+    // Views made outside any process (or before its first animation) record nothing.
+    const Animator* animator = ofCurrentProcess();
+    return animator && animator->recordingDepth_ > 0 && animator->disabledDepth_ == 0 && animator->enabled_;
+}
 
-void Animator::setAnimationsEnabled(bool enabled) { gAnimationsEnabled = enabled; }
-bool Animator::areAnimationsEnabled() { return gAnimationsEnabled; }
+void Animator::setAnimationsEnabled(bool enabled) { shared()->enabled_ = enabled; }
+
+bool Animator::areAnimationsEnabled() {
+    const Animator* animator = ofCurrentProcess();
+    return !animator || animator->enabled_;
+}
 
 void Animator::performWithoutAnimation(const std::function<void()>& changes) {
-    ++gDisabledDepth;
+    // Held for the whole call: the block may end the process's last reference elsewhere.
+    auto animator = shared();
+    ++animator->disabledDepth_;
     try {
         changes();
     } catch (...) {
-        --gDisabledDepth;
+        --animator->disabledDepth_;
         throw;
     }
-    --gDisabledDepth;
+    --animator->disabledDepth_;
 }
 
 Animator::Block* Animator::find(std::uint64_t id) {
@@ -58,15 +64,15 @@ void Animator::animate(double duration, double delay, unsigned options, const st
     blocks_.push_back(std::move(block));
     std::uint64_t id = blocks_.back().id;
     open_.push_back(id);
-    ++gRecordingDepth;
+    ++recordingDepth_;
     try {
         if (animations) animations();
     } catch (...) {
-        --gRecordingDepth;
+        --recordingDepth_;
         open_.pop_back();
         throw;
     }
-    --gRecordingDepth;
+    --recordingDepth_;
     open_.pop_back();
 
     Block* b = find(id);

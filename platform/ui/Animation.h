@@ -43,7 +43,8 @@ enum AnimationOptions : unsigned {
     AnimationOptionCurveLinear = 3u << 16,
 };
 
-// The animation blocks of the process. A block's property changes take their final values at
+// The animation blocks of the process, and its switches (animations on or off, blocks being built,
+// changes made without animation), so that nothing of one process reaches the next. A block's property changes take their final values at
 // once; each change is recorded here and lives on the run loop's clock. The completion runs when
 // the clock passes the end (finished = true) or, when every change of the block was replaced by
 // a later animation of the same property or cancelled, soon after with finished = false. A block
@@ -51,7 +52,11 @@ enum AnimationOptions : unsigned {
 class Animator {
 public:
     static std::shared_ptr<Animator> shared();
+    // The current process's animator when it has made one (none outside a process); never makes one.
+    static Animator* ofCurrentProcess();
     ~Animator();
+
+    // The switches act on the current process's animator.
 
     void animate(double duration, double delay, unsigned options, const std::function<void()>& animations,
                  std::function<void(bool)> completion);
@@ -91,6 +96,9 @@ private:
     std::vector<Block> blocks_;
     std::vector<std::uint64_t> open_;  // nested blocks being built
     std::uint64_t nextId_ = 1;
+    int recordingDepth_ = 0;
+    int disabledDepth_ = 0;
+    bool enabled_ = true;
 };
 
 }  // namespace platform

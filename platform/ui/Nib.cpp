@@ -2,15 +2,18 @@
 
 #include <map>
 
+#include "platform/foundation/Process.h"
 #include "platform/ui/ViewController.h"
 
 namespace platform {
 namespace {
 
-std::map<std::string, Nib::Builder>& registry() {
-    static std::map<std::string, Nib::Builder> nibs;
-    return nibs;
-}
+// The nibs of one process; a class registers its nib on first use in each process.
+struct NibRegistry {
+    std::map<std::string, Nib::Builder> nibs;
+};
+
+std::map<std::string, Nib::Builder>& registry() { return Process::current().single<NibRegistry>()->nibs; }
 
 void awake(View& v) {
     auto subs = v.subviews();

@@ -9,8 +9,9 @@
 namespace platform {
 
 // The nib registry (the phone's loadNibNamed:owner:options:). A nib is a C++ builder beside its
-// class that makes the views, sets tags and binds outlets, registered once under its name. Loading
-// runs the builder and then awakeFromNib on every view it made. An unknown name is a UIKitError.
+// class that makes the views, sets tags and binds outlets, registered under its name in the current
+// process (each process has its own registry). Loading runs the builder and then awakeFromNib on
+// every view it made. An unknown name is a UIKitError.
 class Nib {
 public:
     using Builder = std::function<std::vector<std::shared_ptr<View>>(const std::shared_ptr<void>& owner)>;

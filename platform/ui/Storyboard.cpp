@@ -1,13 +1,19 @@
 #include "platform/ui/Storyboard.h"
 
+#include "platform/foundation/Process.h"
 #include "platform/ui/NavigationController.h"
 
 namespace platform {
 namespace {
 
+// The storyboards of one process: its launch registers them, and they go with it, factories and
+// all, so that no test's scene outlives the test.
+struct StoryboardRegistry {
+    std::map<std::string, std::shared_ptr<Storyboard>> boards;
+};
+
 std::map<std::string, std::shared_ptr<Storyboard>>& registry() {
-    static std::map<std::string, std::shared_ptr<Storyboard>> boards;
-    return boards;
+    return Process::current().single<StoryboardRegistry>()->boards;
 }
 
 }  // namespace

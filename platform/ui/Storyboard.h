@@ -28,8 +28,8 @@ private:
 };
 
 // A storyboard (the phone's UIStoryboard): scenes by identifier, each made by a factory, and named
-// segues leaving each scene. Storyboards are registered once by the app (code, not state, so the
-// registry outlives test processes); a scene or segue that is not there is a UIKitError.
+// segues leaving each scene. Each process has its own storyboards, registered by the app as it
+// launches; a scene or segue that is not there is a UIKitError.
 class Storyboard : public std::enable_shared_from_this<Storyboard> {
 public:
     using SceneFactory = std::function<std::shared_ptr<ViewController>()>;

@@ -15,9 +15,7 @@ View::View() : layer_(*this) {}
 View::View(Rect frame) : frame_(frame), layer_(*this) {}
 
 View::~View() {
-    if (Process::exists()) {
-        if (auto animator = Process::current().get<Animator>()) animator->forget(*this);
-    }
+    if (auto animator = Animator::ofCurrentProcess()) animator->forget(*this);
     for (auto& sub : subviews_) sub->superview_.reset();
 }
 

@@ -23,8 +23,8 @@ struct SceneB : ViewController {};
 // A storyboard of the tests' own, beside the app's.
 void defineScenes() {
     auto board = platform::Storyboard::define("ShellTestBoard");
-    if (!board->hasScene("A")) board->registerScene("A", [] { return std::make_shared<SceneA>(); });
-    if (!board->hasScene("B")) board->registerScene("B", [] { return std::make_shared<SceneB>(); });
+    board->registerScene("A", [] { return std::make_shared<SceneA>(); });
+    board->registerScene("B", [] { return std::make_shared<SceneB>(); });
 }
 
 struct Screens {
