@@ -2,7 +2,6 @@
 
 #include "platform/foundation/Process.h"
 
-#ifdef COURIER_PLACEHOLDER_DRAWER_STATE
 std::shared_ptr<DrawerVisualStateManager> DrawerVisualStateManager::sharedManager() {
     return platform::Process::current().single<DrawerVisualStateManager>();
 }
@@ -11,4 +10,3 @@ platform::DrawerVisualStateBlock DrawerVisualStateManager::drawerVisualStateBloc
     platform::DrawerSide) const {
     return {};
 }
-#endif

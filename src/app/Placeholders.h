@@ -3,10 +3,9 @@
 // folders, so that start-up, the main window and push routing run before those screens exist.
 // Each keeps the class name and the operations the shell calls, and records those calls.
 //
-// A stand-in steps aside by itself once its screen's header exists at the path named in its
-// guard (that header then comes in through this file, so the shell's code does not change).
-// When a screen lands: delete its block here and in Placeholders.cpp, include its header here in
-// its place, and check its factory line in StoryboardScenes.cpp.
+// When a screen lands: delete its block here (and in Placeholders.cpp), include its header here in
+// its place, and check its factory line in StoryboardScenes.cpp. A stand-in whose class a real
+// header under src/ also declares fails the app tests, so the two never meet in one build.
 #include <memory>
 #include <string>
 
@@ -17,9 +16,6 @@
 #include "orders/StartViewController.h"
 
 // ---- in-service screen, scene "inService" --------------------------------------------------------
-#if __has_include("orders/InServiceViewController.h")
-#include "orders/InServiceViewController.h"
-#else
 #define COURIER_PLACEHOLDER_IN_SERVICE 1
 class InServiceViewController : public platform::ViewController {
 public:
@@ -37,29 +33,19 @@ public:
 private:
     std::string order_id_;
 };
-#endif
 
 // ---- side menu, scene "Menu" -------------------------------------------------------------------
-#if __has_include("menu/MenuViewController.h")
-#include "menu/MenuViewController.h"
-#else
 class MenuViewController : public platform::ViewController {
 public:
     std::string className() const override { return "MenuViewController"; }
 };
-#endif
 
 // ---- the drawer's visual effects: none yet ------------------------------------------------------
-#if __has_include("menu/DrawerVisualStateManager.h")
-#include "menu/DrawerVisualStateManager.h"
-#else
-#define COURIER_PLACEHOLDER_DRAWER_STATE 1
 class DrawerVisualStateManager {
 public:
     static std::shared_ptr<DrawerVisualStateManager> sharedManager();
     platform::DrawerVisualStateBlock drawerVisualStateBlockForDrawerSide(platform::DrawerSide side) const;
 };
-#endif
 
 // ---- first-launch guide, made in code ----------------------------------------------------------
 #include "account/WelcomeUserViewController.h"
@@ -68,9 +54,6 @@ public:
 #include "account/LoginViewController.h"
 
 // ---- registration and password reset, scene "RegisterVC", pushed by the login screen -------------
-#if __has_include("account/RegisterVC.h")
-#include "account/RegisterVC.h"
-#else
 class RegisterVC : public platform::ViewController {
 public:
     std::string className() const override { return "RegisterVC"; }
@@ -81,34 +64,21 @@ public:
 private:
     unsigned long style_ = 0;
 };
-#endif
 
 // ---- profile form, reached by "goSubmitProfile" ---------------------------------------------------
-#if __has_include("account/SubmitMyProfileViewController.h")
-#include "account/SubmitMyProfileViewController.h"
-#else
 class SubmitMyProfileViewController : public platform::ViewController {
 public:
     std::string className() const override { return "SubmitMyProfileViewController"; }
 };
-#endif
 
 // ---- waiting for approval, reached by "goWait2" and "goWait" --------------------------------------
-#if __has_include("account/WaitingAuthViewController.h")
-#include "account/WaitingAuthViewController.h"
-#else
 class WaitingAuthViewController : public platform::ViewController {
 public:
     std::string className() const override { return "WaitingAuthViewController"; }
 };
-#endif
 
 // ---- message centre, reached by "goMsgPage" -------------------------------------------------------
-#if __has_include("info/MsgCenterViewController.h")
-#include "info/MsgCenterViewController.h"
-#else
 class MsgCenterViewController : public platform::ViewController {
 public:
     std::string className() const override { return "MsgCenterViewController"; }
 };
-#endif

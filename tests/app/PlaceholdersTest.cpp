@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The classes defined (not just named) in `text`, each at the start of a line.
+std::set<std::string> definedClasses(const std::string& text) {
+    static const std::regex definition(R"((?:^|\n)(?:class|struct)\s+(\w+)\s*(?:final\s*)?[:{])");
+    std::set<std::string> names;
+    for (std::sregex_iterator it(text.begin(), text.end(), definition), end; it != end; ++it) names.insert((*it)[1]);
+    return names;
+}
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A stand-in and the real screen of the same name in one build would be two classes under one
+// name: the program links, and which of them a caller gets is up to the linker. So a real header
+// that defines a stand-in's class fails here, until its stand-in block goes.
+TEST(Placeholders, NoStandInClassIsAlsoDefinedByARealHeader) {
+    const fs::path src = fs::path(COURIER_SOURCE_DIR) / "src";
+    const fs::path standIns = src / "app" / "Placeholders.h";
+    const auto names = definedClasses(readAll(standIns));
+    ASSERT_TRUE(names.count("MenuViewController")) << "the stand-ins were not found in " << standIns;
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".h" || entry.path() == standIns) continue;
+        for (const auto& name : definedClasses(readAll(entry.path())))
+            EXPECT_FALSE(names.count(name)) << fs::relative(entry.path(), src).string() << " defines " << name
+                                            << ", which src/app/Placeholders.h still stands in for: delete its block";
+    }
+}
+
+TEST(Placeholders, DefinitionsAreToldFromDeclarations) {
+    EXPECT_EQ(definedClasses("class A;\nclass B : public C {\nstruct D {\nclass E final : F {\n  class G {\n"),
+              (std::set<std::string>{"B", "D", "E"}));
+}
+
+}  // namespace
