@@ -2,7 +2,6 @@
 
 #include "account/WKCodeButton.h"
 #include "api/AppManager.h"
-#include "app/AppDelegate.h"
 #include "app/Placeholders.h"
 #include "app/StoryboardScenes.h"
 #include "platform/foundation/Device.h"
@@ -42,7 +41,7 @@ constexpr const char* kVoiceTitle = "请确认是否获取语音验证";
 const platform::Color kTabSelected = platform::Color::rgba(0.2, 0.2, 0.2, 1);
 const platform::Color kTabNormal = platform::Color::rgba(0.7411764705882353, 0.7411764705882353, 0.7411764705882353, 1);
 
-std::shared_ptr<AppManager> appManager() { return AppDelegate::appDelegate()->appManager(); }
+std::shared_ptr<AppManager> appManager() { return AppManager::sharedManager(); }
 
 double halfScreen() { return platform::Device::current()->screenSize().width / 2; }
 

@@ -8,6 +8,7 @@
 #include "app/StoryboardScenes.h"
 #include "app/UncaughtExceptionHandler.h"
 #include "map/GDMapManager.h"
+#include "orders/HallRefresh.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/Settings.h"
@@ -119,7 +120,7 @@ std::shared_ptr<platform::ViewController> AppDelegate::getVisiableVC() const {
 
 void AppDelegate::applicationDidBecomeActive(platform::Application&) {
     if (activatedOnce_) {
-        if (auto hall = std::dynamic_pointer_cast<StartViewController>(getVisiableVC())) hall->hallRefresh();
+        if (auto hall = std::dynamic_pointer_cast<HallRefresh>(getVisiableVC())) hall->hallRefresh();
     }
     activatedOnce_ = true;
 }

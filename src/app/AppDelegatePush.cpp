@@ -6,6 +6,7 @@
 #include "app/AppDelegate.h"
 #include "app/Placeholders.h"
 #include "app/StoryboardScenes.h"
+#include "orders/HallRefresh.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Storyboard.h"
 
@@ -71,7 +72,7 @@ void AppDelegate::routePush(const PushMsgModel& message) {
         case PushMsgTypePublish:
         case PushMsgTypePublishPartTime:
             if (isOrderAVShow_) return;
-            if (auto hall = std::dynamic_pointer_cast<StartViewController>(getVisiableVC())) {
+            if (auto hall = std::dynamic_pointer_cast<HallRefresh>(getVisiableVC())) {
                 hall->hallRefresh();
                 return;
             }
@@ -115,7 +116,7 @@ void AppDelegate::backToHall() {
     auto nav = visible ? visible->navigationController() : nullptr;
     if (nav) {
         for (const auto& screen : nav->viewControllers()) {
-            if (std::dynamic_pointer_cast<StartViewController>(screen)) {
+            if (std::dynamic_pointer_cast<HallRefresh>(screen)) {
                 nav->popToViewController(screen, true);
                 isOrderAVShow_ = false;
                 return;

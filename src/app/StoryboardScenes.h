@@ -14,7 +14,6 @@ public:
     static constexpr const char* kWaitingScene = "WaitingAuthViewController";
     static constexpr const char* kMsgCenterScene = "MsgCenterViewController";
 
-    // Registers (again) every scene and segue; the storyboard registry outlives a process, so each
-    // launch puts the app's own factories back.
+    // Registers every scene and segue in the current process (each launch has its own storyboards).
     static void registerStoryboard();
 };

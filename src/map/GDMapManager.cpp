@@ -1,7 +1,6 @@
 #include "map/GDMapManager.h"
 
 #include "api/AppManager.h"
-#include "app/AppDelegate.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
@@ -91,6 +90,5 @@ void GDMapManager::fixCompleted(const std::optional<platform::Location>& locatio
     session()->setCurrentArea(address->district);
 
     if (!courier) return;
-    if (auto delegate = AppDelegate::appDelegate())
-        if (auto client = delegate->appManager()) client->changeGPSWithCallBack([](const auto*, const auto*) {});
+    if (auto client = AppManager::sharedManager()) client->changeGPSWithCallBack([](const auto*, const auto*) {});
 }

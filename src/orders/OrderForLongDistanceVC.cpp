@@ -5,7 +5,6 @@
 
 #include "api/AppManager.h"
 #include "api/WKRequestBase.h"
-#include "app/AppDelegate.h"
 #include "orders/LongDistanceOrderCell.h"
 #include "orders/OrderModel.h"
 #include "platform/foundation/Device.h"
@@ -101,14 +100,14 @@ void OrderForLongDistanceVC::viewWillDisappear(bool animated) {
 void OrderForLongDistanceVC::refreshBtnClick() {
     if (!WKRequestBase::checkNetworkState()) return;
     MessageHUD::showMessag(std::string("正在更新列表"), keyWindow());
-    AppDelegate::appDelegate()->appManager()->startUserLocationService();
+    AppManager::sharedManager()->startUserLocationService();
 }
 
 void OrderForLongDistanceVC::changeGPSOK(const platform::Notification& notification) {
     const Json* reply = notification.object.json();
     if (platform::integerValue(platform::lookup(reply, "code")) == 20014) {
         std::weak_ptr<OrderForLongDistanceVC> weak = self<OrderForLongDistanceVC>();
-        AppDelegate::appDelegate()->appManager()->getOrderListForLongDistance(
+        AppManager::sharedManager()->getOrderListForLongDistance(
             "0", [weak](const platform::HttpError* error, const Json* listReply) {
                 if (auto screen = weak.lock()) screen->listArrived(error, listReply);
             });

@@ -86,7 +86,7 @@ void StartViewController::viewWillAppear(bool animated) {
     if (app->sdkStatus() != platform::PushClient::StatusRegistered && app->deviceToken() && app->pushClient()) {
         app->pushClient()->registerDeviceToken(*app->deviceToken());
     }
-    auto manager = app->appManager();
+    auto manager = AppManager::sharedManager();
     if (UserInformationManager::shardUIManager()->userID() && manager->clientId()) {
         manager->changeDeviceToken(*manager->clientId(), nullptr);
     }
@@ -136,7 +136,7 @@ void StartViewController::routeSession(const Json* reply) {
     if (platform::isNull(platform::lookup(data, "user_name"))) {
         performSegueWithIdentifier("goSubmitProfile", me());
     } else if (platform::integerValue(platform::lookup(data, "is_authentication")) == 1) {
-        auto manager = AppDelegate::appDelegate()->appManager();
+        auto manager = AppManager::sharedManager();
         manager->checkUser(*reply);
         std::weak_ptr<StartViewController> weak = me();
         manager->loadHomepageImageWithCallBack([weak](const platform::HttpError*, const Json* picture) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "orders/HallRefresh.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TableView.h"
@@ -29,7 +30,8 @@ class QueryBtn;
 class StartViewController : public platform::ViewController,
                             public platform::TableViewDataSource,
                             public platform::TableViewDelegate,
-                            public platform::AlertViewDelegate {
+                            public platform::AlertViewDelegate,
+                            public HallRefresh {
 public:
     static constexpr const char* kSceneIdentifier = "Stylers";
     std::string className() const override { return "StartViewController"; }
@@ -41,7 +43,7 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     // The refresh that push handling and activation call.
-    void hallRefresh();
+    void hallRefresh() override;
     void renew();
     void leftDrawerButtonPress();
     void rightDrawerButtonPress();

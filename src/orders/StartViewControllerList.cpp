@@ -4,7 +4,6 @@
 
 #include "api/AppManager.h"
 #include "api/WKRequestBase.h"
-#include "app/AppDelegate.h"
 #include "orders/LinkRules.h"
 #include "orders/OrderHallCell.h"
 #include "orders/OrderForLongDistanceVC.h"
@@ -17,6 +16,7 @@
 #include "platform/kit/RefreshControl.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Window.h"
 #include "util/ViewGeometry.h"
@@ -27,7 +27,7 @@ using platform::Json;
 
 namespace {
 
-std::shared_ptr<AppManager> appManager() { return AppDelegate::appDelegate()->appManager(); }
+std::shared_ptr<AppManager> appManager() { return AppManager::sharedManager(); }
 
 std::shared_ptr<platform::Window> keyWindow() { return platform::Application::sharedApplication()->keyWindow(); }
 
