@@ -2,8 +2,6 @@
 
 #include <memory>
 #include <optional>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 #include "platform/net/CurlHttpClient.h"
@@ -30,10 +28,11 @@ protected:
 
     // Starts `request` and runs the loop until its completion arrives.
     HttpResult perform(platform::HttpRequest request) {
-        std::optional<HttpResult> got;
-        EXPECT_TRUE(client->start(std::move(request), [&](const HttpResult& r) { got = r; }));
-        EXPECT_TRUE(app.loop().runUntil([&] { return got.has_value(); }, kWallLimit));
-        return got.value_or(HttpResult{});
+        // Shared with the completion: one that comes after a failed wait must not write to a gone local.
+        auto got = std::make_shared<std::optional<HttpResult>>();
+        EXPECT_TRUE(client->start(std::move(request), [got](const HttpResult& r) { *got = r; }));
+        EXPECT_TRUE(app.loop().runUntil([&] { return got->has_value(); }, kWallLimit));
+        return got->value_or(HttpResult{});
     }
     HttpResult post(const std::string& path, const platform::FormFields& fields = {}) {
         return perform(platform::HttpRequest::postForm(server.url(path), fields));
@@ -171,45 +170,31 @@ TEST_F(CurlHttpClientTest, SynchronousMultipartPostFromAnotherThread) {
 }
 
 TEST_F(CurlHttpClientTest, ClientGoesWithoutWaitingForRequestsInFlight) {
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool release = false;
-    auto& loop = app.loop();
-    server.on("/slow", [&](const LoopbackServer::Received&) {
-        loop.post([] {});  // wakes runUntil: the request has arrived
-        std::unique_lock lock(mutex);
-        cv.wait(lock, [&] { return release; });
+    auto gate = server.gate();
+    platform::RunLoop* loop = &app.loop();  // the fixture's, which outlives the server
+    server.on("/slow", [gate, loop](const LoopbackServer::Received&) {
+        loop->post([] {});  // wakes runUntil: the request has arrived
+        gate->wait();
         return reply(200, "text/html", "{}");
     });
-    bool called = false;
-    ASSERT_TRUE(client->postForm(server.url("/slow"), {}, [&](const HttpResult&) { called = true; }));
+    auto called = std::make_shared<bool>(false);
+    ASSERT_TRUE(client->postForm(server.url("/slow"), {}, [called](const HttpResult&) { *called = true; }));
     ASSERT_TRUE(app.loop().runUntil([&] { return server.requestCount() == 1; }, kWallLimit));
     client.reset();  // must not wait for the server's answer
-    {
-        std::lock_guard lock(mutex);
-        release = true;
-    }
-    cv.notify_all();
+    gate->open();
     app.loop().runPending();
-    EXPECT_FALSE(called);
+    EXPECT_FALSE(*called);
 }
 
 TEST_F(CurlHttpClientTest, ServerThatSaysNothingForTheTimeoutIsATimeout) {
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool release = false;
-    server.on("/silent", [&](const LoopbackServer::Received&) {
-        std::unique_lock lock(mutex);
-        cv.wait(lock, [&] { return release; });
+    auto gate = server.gate();
+    server.on("/silent", [gate](const LoopbackServer::Received&) {
+        gate->wait();
         return reply(200, "text/html", "{}");
     });
     auto request = platform::HttpRequest::postForm(server.url("/silent"), {});
     request.timeoutSeconds = 1;
     auto result = perform(request);
-    {
-        std::lock_guard lock(mutex);
-        release = true;
-    }
-    cv.notify_all();
+    gate->open();
     EXPECT_EQ(result.error.code, HttpErrorCode::TimedOut) << result.error.message;
 }

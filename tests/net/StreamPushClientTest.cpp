@@ -41,8 +41,8 @@ LoopbackServer::Reply text(int status, std::string body) {
 
 TEST(StreamPushClient, RegistersReadsOnePayloadPerLineAndRegistersAgainWhenForgotten) {
     TestProcess app;
+    std::atomic<int> registrations{0}, streams{0};  // before the server, whose end waits for its handlers
     LoopbackServer server;
-    std::atomic<int> registrations{0}, streams{0};
     server.on("/push/register", [&](const LoopbackServer::Received&) {
         return text(200, R"({"code":10000,"clientid":"c-)" + std::to_string(++registrations) + "\"}");
     });
@@ -90,8 +90,8 @@ TEST(StreamPushClient, RegistersReadsOnePayloadPerLineAndRegistersAgainWhenForgo
 
 TEST(StreamPushClient, RefusedRegistrationIsReportedAndRetried) {
     TestProcess app;
-    LoopbackServer server;
     std::atomic<int> attempts{0};
+    LoopbackServer server;
     server.on("/push/register", [&](const LoopbackServer::Received&) {
         return ++attempts < 3 ? text(500, "{}") : text(200, R"({"clientid":"late"})");
     });

@@ -123,6 +123,10 @@ LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) 
 }
 
 LoopbackServer::~LoopbackServer() {
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& gate : gates_) gate->open();
+    }
     server_->stop();
     if (thread_.joinable()) thread_.join();
 }
@@ -159,6 +163,26 @@ LoopbackServer::Reply LoopbackServer::dispatch(const Received& received) {
     missing.contentType = "text/plain";
     missing.body = "no handler for " + received.path;
     return missing;
+}
+
+std::shared_ptr<LoopbackServer::Gate> LoopbackServer::gate() {
+    auto gate = std::make_shared<Gate>();
+    std::lock_guard lock(mutex_);
+    gates_.push_back(gate);
+    return gate;
+}
+
+void LoopbackServer::Gate::open() {
+    {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+    }
+    opened_.notify_all();
+}
+
+void LoopbackServer::Gate::wait() {
+    std::unique_lock lock(mutex_);
+    opened_.wait(lock, [&] { return open_; });
 }
 
 std::vector<LoopbackServer::Received> LoopbackServer::received() const {

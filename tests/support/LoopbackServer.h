@@ -1,4 +1,5 @@
 #pragma once
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,10 +17,24 @@ namespace testing_support {
 
 // A real HTTP server on 127.0.0.1 (a free port), cheap enough to make per test: every request is
 // recorded, replies are scripted per path, and a reply can drop the connection instead of answering.
-// Handlers run on the server's threads. TCP_NODELAY and a high keep-alive count keep it from adding
-// delays of its own.
+// Handlers run on the server's threads and may still be running when the test body returns: what
+// they use must be captured by value or outlive the server (the server's end waits for them), never
+// a local of the test body. TCP_NODELAY and a high keep-alive count keep it from adding delays.
 class LoopbackServer {
 public:
+    // Where a handler waits until the test lets it answer. The server opens every gate it made
+    // before it stops, so a test that ends early never leaves a handler waiting.
+    class Gate {
+    public:
+        void open();
+        void wait();
+
+    private:
+        std::mutex mutex_;
+        std::condition_variable opened_;
+        bool open_ = false;
+    };
+
     struct Part {
         std::string name;
         std::string filename;
@@ -71,6 +86,8 @@ public:
     void on(const std::string& path, Handler handler);
     void reply(const std::string& path, Reply reply);
     void onAnyPath(Handler handler);
+    // A closed gate, shared by the server and the handlers that capture it.
+    std::shared_ptr<Gate> gate();
 
     std::vector<Received> received() const;
     std::size_t requestCount() const;
@@ -87,6 +104,7 @@ private:
     std::map<std::string, Handler> handlers_;
     Handler fallback_;
     std::vector<Received> received_;
+    std::vector<std::shared_ptr<Gate>> gates_;
 };
 
 }  // namespace testing_support
