@@ -7,6 +7,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/QueuedAlert.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
 namespace platform {
@@ -44,10 +45,12 @@ std::shared_ptr<View> TouchDispatcher::touchDown(Window& window, Point p) {
 
     Touch touch = makeTouch(window, p, Touch::Phase::Began);
     auto control = std::dynamic_pointer_cast<Control>(hit);
+    // A text view takes the focus on a tap, as if it had a tap gesture of its own.
+    const bool ownTap = control || std::dynamic_pointer_cast<TextView>(hit);
     for (auto v = hit; v; v = v->superview()) {
         for (auto& g : v->gestureRecognizers()) {
             // A control's own tap wins over the tap gestures of the views around it.
-            if (control && v != hit && std::dynamic_pointer_cast<TapGestureRecognizer>(g)) continue;
+            if (ownTap && v != hit && std::dynamic_pointer_cast<TapGestureRecognizer>(g)) continue;
             if (g->shouldReceiveTouch(touch)) candidates_.push_back(g);
         }
         if (!scroll_ && !(control && control->tracksDrags())) {

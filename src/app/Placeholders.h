@@ -34,6 +34,12 @@ private:
     std::string order_id_;
 };
 
+// ---- order detail, history, customer numbers and complaint screen -------------------------------
+#include "orders/MyOrderViewController.h"
+#include "orders/OrderComplaintVC.h"
+#include "orders/OrderDetailViewController.h"
+#include "orders/OrderPhoneViewController.h"
+
 // ---- side menu, scene "Menu" -------------------------------------------------------------------
 class MenuViewController : public platform::ViewController {
 public:

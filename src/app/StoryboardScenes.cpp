@@ -24,6 +24,10 @@ void StoryboardScenes::registerStoryboard() {
     board->registerScene(kSubmitProfileScene, make<SubmitMyProfileViewController>());
     board->registerScene(kWaitingScene, make<WaitingAuthViewController>());
     board->registerScene(kMsgCenterScene, make<MsgCenterViewController>());
+    board->registerScene(kOrderDetailScene, make<OrderDetailViewController>());
+    board->registerScene(kMyOrderScene, make<MyOrderViewController>());
+    board->registerScene(kOrderPhoneScene, make<OrderPhoneViewController>());
+    board->registerScene(kOrderComplaintScene, make<OrderComplaintVC>());
 
     // Segues, from the scene that performs them.
     board->registerSegue(kHallScene, "goSubmitProfile", kSubmitProfileScene);
@@ -31,4 +35,8 @@ void StoryboardScenes::registerStoryboard() {
     board->registerSegue(kHallScene, "goMsgPage", kMsgCenterScene);
     board->registerSegue(kHallScene, "goInserver", kInServiceScene);
     board->registerSegue(kSubmitProfileScene, "goWait", kWaitingScene);
+    board->registerSegue(kInServiceScene, "goPhonePage", kOrderPhoneScene);
+    board->registerSegue(kInServiceScene, "doneToDetail", kOrderDetailScene);
+    board->registerSegue(kMyOrderScene, "orderDetail", kOrderDetailScene);
+    board->registerSegue(kMyOrderScene, "goPhonePage", kOrderPhoneScene);
 }

@@ -13,6 +13,10 @@ public:
     static constexpr const char* kSubmitProfileScene = "SubmitMyProfileViewController";
     static constexpr const char* kWaitingScene = "WaitingAuthViewController";
     static constexpr const char* kMsgCenterScene = "MsgCenterViewController";
+    static constexpr const char* kOrderDetailScene = "OrderDetailViewController";
+    static constexpr const char* kMyOrderScene = "myOrder";
+    static constexpr const char* kOrderPhoneScene = "OrderPhoneViewController";
+    static constexpr const char* kOrderComplaintScene = "OrderComplaintVC";
 
     // Registers every scene and segue in the current process (each launch has its own storyboards).
     static void registerStoryboard();
