@@ -39,10 +39,11 @@ public:
         app.settle();
         return screen;
     }
-    void showOrder(const Json& order) {
-        push(OrderDetailViewController::kSceneIdentifier, {{"orderID", order["order_id"]}});
+    std::shared_ptr<OrderDetailViewController> showOrder(const Json& order) {
+        auto page = push(OrderDetailViewController::kSceneIdentifier, {{"orderID", order["order_id"]}});
         app.answer(kViewOrder, {{"code", 10000}, {"data", order}});
         app.advance(1);
+        return std::dynamic_pointer_cast<OrderDetailViewController>(page);
     }
 
     ::testing::AssertionResult matches(const std::string& name) {
@@ -60,7 +61,7 @@ public:
                 {"shop_name", "川味小馆"},
                 {"user_address", "成都市青羊区人民中路一段18号"},
                 {"user_phone", "13908001001"},
-                {"basics_price", "6.50"},
+                {"basics_price", "8.50"},
                 {"server_price", "8.50"},
                 {"subsidies", Json::array()},
                 {"remarks", nullptr},
@@ -85,6 +86,7 @@ TEST(OrderScreens, HistoryWithRowsAndEmpty) {
     rows[2]["shop_name"] = "锦里甜品屋";
     rows[2]["pay_time"] = 2200000000LL;
     scene.app.answer(OrderScene::kHistory, {{"code", 10000}, {"data", {{"lists", rows}}}});
+    scene.app.advance(1);
     EXPECT_TRUE(scene.matches("history"));
 
     auto history = scene.app.ui.visibleScreenAs<MyOrderViewController>();
@@ -100,13 +102,18 @@ TEST(OrderScreens, DetailWithSubsidiesRemarkAndOneCustomer) {
     Json order = OrderScene::order("9004");
     order["subsidies"] = Json::array({{{"title", "远距离补贴"}, {"price", "2.00"}}, {{"title", "扣除保证金"}, {"price", "-2.00"}}});
     order["remarks"] = "汤请单独装，到楼下打电话";
-    scene.showOrder(order);
+    auto page = scene.showOrder(order);
+    ASSERT_TRUE(page);
     EXPECT_TRUE(scene.matches("detail_subsidies_remark"));
+    // Scrolled to its end: the one customer's number and address, the address cut to 16 characters.
+    page->scrollView->setContentOffset(page->scrollView->maximumContentOffset());
+    EXPECT_TRUE(scene.matches("detail_subsidies_remark_end"));
 }
 
 TEST(OrderScreens, DetailWithSeveralCustomersAndNoRemark) {
     OrderScene scene;
     Json order = OrderScene::order("9003");
+    order["basics_price"] = "6.50";
     order["subsidies"] = Json::array({{{"title", "多单补贴"}, {"price", "2.00"}}});
     order["goods"] = Json::array({{{"phone", "13551000001"}}, {{"phone", "13551000004"}}, {{"phone", "13551000006"}}});
     scene.showOrder(order);
