@@ -47,12 +47,13 @@ std::string DesktopOptions::usage(const char* program) {
            "       " + program + " --headless --script FILE --shots DIR [--settings FILE] [--home DIR] [--verbose]\n"
            "  The app in a 320x568-point window, talking to a sandbox server started in-process (unless the\n"
            "  settings point at another server). Mouse: tap, drag, wheel. Keys: typing goes to the focused\n"
-           "  field; F2 network on/off, F3 move the courier, F4 a new order (a push), F5 background/foreground.\n"
+           "  field; F2 network on/off, F3 move the courier, F4 a new order (a push), F5 background/foreground,\n"
+           "  F6 the order history, F7 the complaint screen.\n"
            "  --headless plays a script without a window and saves a picture after each step:\n"
            "    wait SECONDS | until SECONDS TEXT | tap X Y | tap TEXT | drag X1 Y1 X2 Y2 | type TEXT | key NAME\n"
            "    | shot NAME   (until: the clock runs until TEXT is on screen, failing after SECONDS)\n"
            "    (# starts a comment)\n"
-           "    key names: network, move, push, background, foreground, return, backspace\n"
+           "    key names: network, move, push, background, foreground, orders, complaint, return, backspace\n"
            "  --home DIR keeps the app's files there (default: ~/.local/share/courier for the window, a fresh\n"
            "  temporary folder for --headless).\n";
 }

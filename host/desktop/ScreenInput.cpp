@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "host/desktop/DesktopWorld.h"
+#include "host/desktop/StandInKeys.h"
 #include "platform/render/AlertLayout.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/Application.h"
@@ -151,7 +152,7 @@ bool ScreenInput::type(const std::string& text) {
 
 const std::vector<std::string>& ScreenInput::keyNames() {
     static const std::vector<std::string> names{"return", "backspace", "network", "move",
-                                                "push", "background", "foreground"};
+                                                "push", "background", "foreground", "orders", "complaint"};
     return names;
 }
 
@@ -174,6 +175,8 @@ std::optional<std::string> ScreenInput::key(const std::string& name) {
     if (name == "push") return world_.deliverPush();
     if (name == "background") return world_.setBackground(true);
     if (name == "foreground") return world_.setBackground(false);
+    if (name == "orders") return StandInKeys::openOrderHistory();
+    if (name == "complaint") return StandInKeys::openComplaint();
     return std::nullopt;
 }
 

@@ -21,7 +21,8 @@ constexpr double kBusyFrame = 1.0 / 60;
 constexpr double kIdleFrame = 0.25;  // the clock and spinners still move when nothing happens
 
 const char* kKeys =
-    "keys: F2 network on/off, F3 move the courier, F4 a new order (push), F5 background/foreground, F1 this help";
+    "keys: F2 network on/off, F3 move the courier, F4 a new order (push), F5 background/foreground, F6 order history, "
+    "F7 complaint screen, F1 this help";
 
 }  // namespace
 
@@ -111,6 +112,8 @@ void SdlWindow::handleKey(int keycode) {
         case SDLK_F3: said = input_.key("move"); break;
         case SDLK_F4: said = input_.key("push"); break;
         case SDLK_F5: said = input_.key(world_.isBackground() ? "foreground" : "background"); break;
+        case SDLK_F6: said = input_.key("orders"); break;
+        case SDLK_F7: said = input_.key("complaint"); break;
         default: break;
     }
     if (said) say(*said);

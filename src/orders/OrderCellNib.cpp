@@ -44,6 +44,8 @@ void OrderCell::registerNib() {
         auto content = cell->contentView();
         auto card = std::make_shared<platform::View>();
         card->setBackgroundColor(Color::white());
+        // A tap on the card is a tap on the row: it reaches the cell's content view.
+        card->setUserInteractionEnabled(false);
         auto number = makeLabel(kNumberAndTimeTag, 13, Color::rgb255(153, 153, 153));
         auto merchant = makeLabel(kMerchantTag, 16, Color::rgb255(51, 51, 51));
         auto price = makeLabel(kPriceTag, 16, Color::red());

@@ -99,6 +99,17 @@ TEST_F(HeadlessRun, TourFromFirstLaunchToAGrab) {
 }
 
 // In the background the app takes no touches; back in the foreground, the same tap works.
+// The finished orders' road: the history, two detail pages, the customers' numbers and the
+// complaint screen, each reached by tapping what a courier taps.
+TEST_F(HeadlessRun, OrdersScriptFromTheHistoryToTheComplaintScreen) {
+    ProgramRun run = playScriptFile(sourceFolder() / "host" / "desktop" / "orders.txt", folder_);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("no glyph"), std::string::npos) << run.output;
+    for (const char* name : {"history", "detail", "phones", "detail-deposit", "complaint", "complaint-help",
+                             "complaint-typing", "history-again"})
+        EXPECT_TRUE(fs::exists(folder_ / "shots" / (std::string(name) + ".png"))) << name;
+}
+
 TEST_F(HeadlessRun, BackgroundKeysSendTheAppAwayAndBack) {
     const std::string toLogin =
         "drag 280 300 40 300\nwait 0.5\ndrag 280 300 40 300\nwait 0.5\ntap 160 235\nuntil 30 密码登录\nwait 1.5\n";
