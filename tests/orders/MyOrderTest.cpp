@@ -170,6 +170,32 @@ TEST(OrderHistory, APageAskedBeforeTheListStartedAgainIsDropped) {
     EXPECT_TRUE(w.screen->tableView1->isUserInteractionEnabled());
 }
 
+TEST(OrderHistory, RepliesWithoutAListAddNothing) {
+    struct Case {
+        const char* what;
+        Json reply;
+    };
+    const Case cases[] = {
+        {"lists null", {{"code", 10000}, {"data", {{"lists", nullptr}}}}},
+        {"lists an object", {{"code", 10000}, {"data", {{"lists", {{"order_id", "9009"}}}}}}},
+        {"data a text", {{"code", 10000}, {"data", "9009"}}},
+        {"data a list", {{"code", 10000}, {"data", Json::array({FinishedOrdersWorld::order("9009")})}}},
+        {"no data", {{"code", 10001}, {"msg", "没有更多了"}}},
+        {"not an object", Json::array({1, 2})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HistoryWorld w;
+        w.open();
+        w.answerHistory(FinishedOrdersWorld::listOf({"9001"}));
+        w.ui.pullFooter(w.screen->tableView1);
+        w.app.answer(FinishedOrdersWorld::kHistory, c.reply);
+        EXPECT_THAT(w.orderIds(), ElementsAre("9001"));
+        EXPECT_TRUE(w.screen->tableView1->isUserInteractionEnabled());
+        EXPECT_FALSE(platform::isFooterRefreshing(w.screen->tableView1));
+    }
+}
+
 TEST(OrderHistory, AFailedPageGivesTouchesBackAndShowsTheEmptyList) {
     HistoryWorld w;
     w.open();
