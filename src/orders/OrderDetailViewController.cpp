@@ -5,9 +5,9 @@
 #include "api/AppManager.h"
 #include "orders/LinkRules.h"
 #include "orders/OrderRecordText.h"
+#include "orders/ReturnBar.h"
 #include "orders/ServerHeadPicture.h"
 #include "orders/StartViewController.h"
-#include "orders/ReturnBar.h"
 #include "platform/foundation/Graphemes.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Application.h"
@@ -35,13 +35,6 @@ std::shared_ptr<Label> lineLabel(platform::Rect frame, std::string text, platfor
     label->setTextAlignment(alignment);
     label->setText(std::move(text));
     return label;
-}
-
-// The separator under a line, spanning `holder`.
-void addSeparator(platform::View& holder, double top) {
-    auto line = std::make_shared<platform::ImageView>(platform::Rect{0, top, widthS(holder), 1});
-    line->setImage(platform::Image::named(kSeparatorPicture));
-    holder.addSubview(line);
 }
 
 // What a key sets: a text as it is, a number as its decimal text, nothing else.
@@ -91,6 +84,12 @@ void OrderDetailViewController::getOrderStatusOK(const Json* reply) {
 }
 
 // ---- filling the page ---------------------------------------------------------------------------
+
+void OrderDetailViewController::addSeparator(platform::View& holder, double top) {
+    auto line = std::make_shared<platform::ImageView>(platform::Rect{0, top, widthS(holder), 1});
+    line->setImage(platform::Image::named(kSeparatorPicture));
+    holder.addSubview(line);
+}
 
 void OrderDetailViewController::initalizeInterface() {
     // The lines below take their widths from the blocks that hold them.

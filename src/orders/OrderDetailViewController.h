@@ -86,6 +86,8 @@ public:
     static std::string addressLine(const platform::Json* address);
 
 private:
+    // The grey hairline of the page's lines, at `top` across `holder`.
+    static void addSeparator(platform::View& holder, double top);
     void addSubsidyLines();
     void showRemark();
     void addCustomerLines();

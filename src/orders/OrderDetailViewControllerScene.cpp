@@ -50,12 +50,6 @@ std::shared_ptr<Label> label(View& holder, Rect frame, const std::string& text, 
     return l;
 }
 
-void separator(View& holder, double top) {
-    auto line = std::make_shared<platform::ImageView>(Rect{0, top, widthS(holder), 1});
-    line->setImage(platform::Image::named("gray_ horizontal_split"));
-    holder.addSubview(line);
-}
-
 }  // namespace
 
 void OrderDetailViewController::loadView() {
@@ -78,7 +72,7 @@ void OrderDetailViewController::loadView() {
     orderIDLabel = label(*order, {kInset, 0, w - 2 * kInset, kRow}, "订单编号");
     ReleaseTimeLabel = label(*order, {w - kInset - 120, 0, 120, kRow}, "", 13, kFaint);
     ReleaseTimeLabel->setTextAlignment(platform::TextAlignment::Right);
-    separator(*order, kRow);
+    addSeparator(*order, kRow);
     finishTimeLabel = label(*order, {kInset, kRow + 1, w - 2 * kInset, kRow}, "完成时间");
 
     // The merchant: picture, name and the call button; the address under them.
@@ -99,7 +93,7 @@ void OrderDetailViewController::loadView() {
     call->layer().setCornerRadius(4);
     call->addTarget(me(), &OrderDetailViewController::phone, platform::ControlEventTouchUpInside);
     merchant->addSubview(call);
-    separator(*merchant, kRow);
+    addSeparator(*merchant, kRow);
     merchantAddressLabel = label(*merchant, {40, kRow + 1, w - 40 - kInset, kRow}, "", 14, kFaint);
 
     // The income: basic income, the subsidy lines, the total.
@@ -108,7 +102,7 @@ void OrderDetailViewController::loadView() {
     label(*income, {kInset, 0, 100, kRow}, "基础收入");
     baseIncomeLabel = label(*income, {w - kInset - 150, 0, 150, kRow}, "", 15, Color::red());
     baseIncomeLabel->setTextAlignment(platform::TextAlignment::Right);
-    separator(*income, kRow);
+    addSeparator(*income, kRow);
     rewardsView = block(*baseView, 0);
     rewardsView->setClipsToBounds(true);
     totalView = block(*baseView, kRow);
@@ -119,7 +113,7 @@ void OrderDetailViewController::loadView() {
     // The remark row.
     hintView = block(*baseView, kRemarkRowHeight - kGap);
     label(*hintView, {kInset, 0, 100, kRow}, "备注");
-    separator(*hintView, kRow);
+    addSeparator(*hintView, kRow);
     hintLabel = label(*hintView, {kInset, kRow + 1, w - 2 * kInset, kRow + 2}, "", 14, kCaption);
     hintLabel->setNumberOfLines(2);
 
