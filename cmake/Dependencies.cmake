@@ -19,3 +19,46 @@ endif()
 if(COURIER_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# The web view: litehtml lays out HTML and CSS (its parser is gumbo); duktape runs the scripts the
+# app evaluates in a page. Debian's duktape library is built without the execution-time check, so
+# the engine is compiled here from the source that duktape-dev ships, with that check turned on:
+# a script that runs past its budget is stopped instead of freezing the main loop.
+find_package(litehtml REQUIRED)
+# Debian's package gives its headers' folder to the static target only.
+get_target_property(LITEHTML_INCLUDES litehtml-static INTERFACE_INCLUDE_DIRECTORIES)
+set_target_properties(litehtml PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${LITEHTML_INCLUDES}"
+  INTERFACE_COMPILE_DEFINITIONS LITEHTML_UTF8)
+pkg_check_modules(GUMBO REQUIRED IMPORTED_TARGET gumbo)
+set(DUKTAPE_SOURCE_DIR /usr/share/duktape)
+if(NOT EXISTS ${DUKTAPE_SOURCE_DIR}/duktape.c)
+  message(FATAL_ERROR "duktape's source was not found in ${DUKTAPE_SOURCE_DIR}: install duktape-dev (scripts/setup)")
+endif()
+set(DUKTAPE_TIMED_DIR ${CMAKE_BINARY_DIR}/duktape)
+file(READ ${DUKTAPE_SOURCE_DIR}/duk_config.h DUK_CONFIG)
+string(REPLACE "#undef DUK_USE_EXEC_TIMEOUT_CHECK"
+  "#define DUK_USE_EXEC_TIMEOUT_CHECK(udata) courier_duktape_timed_out(udata)\n#ifdef __cplusplus\nextern \"C\"\n#endif\nint courier_duktape_timed_out(void* udata);"
+  DUK_CONFIG "${DUK_CONFIG}")
+string(REPLACE "#undef DUK_USE_INTERRUPT_COUNTER" "#define DUK_USE_INTERRUPT_COUNTER" DUK_CONFIG "${DUK_CONFIG}")
+# The check runs every 4096 instructions rather than every 262144, so that a loop around a slow
+# built-in (a long join) is still stopped close to its budget.
+file(READ ${DUKTAPE_SOURCE_DIR}/duktape.c DUK_SOURCE)
+string(REPLACE "#define DUK_HTHREAD_INTCTR_DEFAULT (256L * 1024L)" "#define DUK_HTHREAD_INTCTR_DEFAULT (4L * 1024L)"
+  DUK_SOURCE "${DUK_SOURCE}")
+function(write_if_changed path content)
+  if(EXISTS ${path})
+    file(READ ${path} old)
+    if(old STREQUAL content)
+      return()
+    endif()
+  endif()
+  file(WRITE ${path} "${content}")
+endfunction()
+write_if_changed(${DUKTAPE_TIMED_DIR}/duk_config.h "${DUK_CONFIG}")
+write_if_changed(${DUKTAPE_TIMED_DIR}/duktape.c "${DUK_SOURCE}")
+configure_file(${DUKTAPE_SOURCE_DIR}/duktape.h ${DUKTAPE_TIMED_DIR}/duktape.h COPYONLY)
+add_library(duktape_timed STATIC ${DUKTAPE_TIMED_DIR}/duktape.c)
+target_include_directories(duktape_timed SYSTEM PUBLIC ${DUKTAPE_TIMED_DIR})
+target_compile_options(duktape_timed PRIVATE -w -O2)
+set_target_properties(duktape_timed PROPERTIES C_STANDARD 99 POSITION_INDEPENDENT_CODE ON)
+target_link_libraries(duktape_timed PUBLIC m)

@@ -9,6 +9,7 @@
 #include "platform/geo/StraightRouteProvider.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/net/HostReachability.h"
+#include "platform/render/HtmlPage.h"
 #include "platform/render/TextLayout.h"
 #include "platform/services/StreamPushClient.h"
 #include "platform/ui/Application.h"
@@ -52,6 +53,7 @@ DesktopWorld::DesktopWorld(const Options& options) {
     platform::Process& p = *process_;
     platform::Settings::setCurrent(settings_);
     platform::TextLayout::installMeasurer();
+    platform::HtmlPage::installEngine();
     network_ = std::make_shared<NetworkSwitch>(std::make_shared<platform::CurlHttpClient>());
     p.set<platform::HttpClient>(network_);
     reachability_ = std::make_shared<platform::HostReachability>(settings_.reachabilityHost);

@@ -16,6 +16,7 @@ class MapView;
 class QueuedAlert;
 class TextField;
 class TextView;
+class WebScrollView;
 
 // What the renderer draws for each kind of view, in the view's own coordinates (`bounds` is the
 // view's bounds: the scroll offset is its origin). The tree walk (Renderer) does frames,
@@ -45,6 +46,8 @@ void textView(PaintContext& pc, TextView& view, const Rect& bounds);
 // The map's ground as a plain grid, its lines and the user's position; a marker's picture or pin.
 void map(PaintContext& pc, MapView& view, const Rect& bounds);
 void annotation(PaintContext& pc, AnnotationView& view, const Rect& bounds);
+// The page of a web view, as far as it shows in its scroll view's bounds.
+void webPage(PaintContext& pc, WebScrollView& view, const Rect& bounds);
 
 // A busy mark of twelve spokes around `centre`; `head` is the brightest.
 void spokes(PaintContext& pc, Point centre, double inner, double outer, double width, const Color& color, int head);

@@ -15,6 +15,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/WebScrollView.h"
 
 namespace platform::painters {
 namespace {
@@ -212,6 +213,7 @@ void content(PaintContext& pc, View& view, const Rect& bounds) {
     else if (auto v = dynamic_cast<TableViewCell*>(&view)) cellSelection(pc, *v, bounds);
     else if (auto v = dynamic_cast<MapView*>(&view)) map(pc, *v, bounds);
     else if (auto v = dynamic_cast<AnnotationView*>(&view)) annotation(pc, *v, bounds);
+    else if (auto v = dynamic_cast<WebScrollView*>(&view)) webPage(pc, *v, bounds);
     if (view.drawsContent()) {
         GraphicsContext context;
         view.drawRect(context, bounds);

@@ -11,6 +11,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kit/DrawerController.h"
 #include "platform/kit/ProgressHUD.h"
+#include "platform/render/HtmlPage.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
@@ -53,6 +54,8 @@ void AppHarness::wire(const Options& options) {
     p.set<platform::Reachability>(reachability);
     location = FakeLocation::install(p);
     push = FakePush::install(p);
+    // Web pages are laid out by the real engine, as on the phone.
+    platform::HtmlPage::installEngine();
 
     auto& permission = FakeLocation::permission();
     permission.setServicesEnabled(options.locationServicesEnabled);

@@ -1,0 +1,95 @@
+#pragma once
+#include <cairo.h>
+#include <litehtml.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/render/PaintContext.h"
+
+namespace platform {
+
+class Bitmap;
+
+// What the HTML engine asks of its surroundings, answered with the renderer's own fonts (pango,
+// FontSystem), cairo for drawing and the pictures the web view downloaded. It fetches nothing
+// itself: addresses of pictures are collected for the web view, links are only recorded.
+class HtmlContainer : public litehtml::document_container {
+public:
+    // What draw calls receive as their device context.
+    struct Canvas {
+        cairo_t* cr;
+        RenderStats* stats;
+    };
+
+    explicit HtmlContainer(std::string baseAddress);
+    ~HtmlContainer();
+
+    void setViewport(int width, int height) {
+        width_ = width;
+        height_ = height;
+    }
+    const std::string& title() const { return title_; }
+    // `address` against the page's base; empty when it cannot be made absolute http(s).
+    std::string resolve(const std::string& address) const;
+    // An address as written (links may also be "tel:" and the like) resolved where it is relative.
+    std::string resolveLink(const std::string& address) const;
+
+    const std::vector<std::string>& pictureAddresses() const { return wanted_; }
+    void setPicture(const std::string& address, std::shared_ptr<const Bitmap> picture);
+
+    // The link the last click went to (litehtml reports it while handling the click).
+    std::optional<std::string> takeClickedLink() { return std::exchange(clicked_, std::nullopt); }
+
+    // ---- litehtml::document_container
+    litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
+                                   unsigned int decoration, litehtml::font_metrics* fm) override;
+    void delete_font(litehtml::uint_ptr font) override;
+    int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr font) override;
+    void draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr font, litehtml::web_color color,
+                   const litehtml::position& pos) override;
+    int pt_to_px(int pt) const override;
+    int get_default_font_size() const override { return 16; }
+    const litehtml::tchar_t* get_default_font_name() const override;
+    void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override;
+    void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool redraw_on_ready) override;
+    void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& sz) override;
+    void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override;
+    void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders, const litehtml::position& draw_pos,
+                      bool root) override;
+    void set_caption(const litehtml::tchar_t* caption) override;
+    void set_base_url(const litehtml::tchar_t* base_url) override;
+    void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
+    void on_anchor_click(const litehtml::tchar_t* url, const litehtml::element::ptr& el) override;
+    void set_cursor(const litehtml::tchar_t*) override {}
+    void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override;
+    void import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) override;
+    void set_clip(const litehtml::position& pos, const litehtml::border_radiuses& bdr_radius, bool valid_x,
+                  bool valid_y) override;
+    void del_clip() override;
+    void get_client_rect(litehtml::position& client) const override;
+    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag_name,
+                                                      const litehtml::string_map& attributes,
+                                                      const std::shared_ptr<litehtml::document>& doc) override;
+    void get_media_features(litehtml::media_features& media) const override;
+    void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
+
+private:
+    struct Font;
+    // Saves the cairo state and applies the clips in force; the caller restores.
+    cairo_t* begin(litehtml::uint_ptr hdc) const;
+
+    std::string base_;
+    std::string title_;
+    int width_ = 320;
+    int height_ = 568;
+    std::vector<std::string> wanted_;
+    std::map<std::string, std::shared_ptr<const Bitmap>> pictures_;
+    std::vector<litehtml::position> clips_;
+    std::optional<std::string> clicked_;
+};
+
+}  // namespace platform

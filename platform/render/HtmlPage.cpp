@@ -1,0 +1,95 @@
+#include "platform/render/HtmlPage.h"
+
+#include <litehtml.h>
+
+#include <cmath>
+
+#include "platform/foundation/Device.h"
+#include "platform/render/HtmlContainer.h"
+#include "platform/render/HtmlStyle.h"
+#include "platform/web/PageScript.h"
+#include "platform/web/PageSource.h"
+
+namespace platform {
+namespace {
+
+// The default styles of every page, parsed once.
+litehtml::context& sharedContext() {
+    static litehtml::context* context = [] {
+        auto* c = new litehtml::context;
+        c->load_master_stylesheet(kHtmlDefaultStyle);
+        return c;
+    }();
+    return *context;
+}
+
+}  // namespace
+
+void HtmlPage::installEngine() { WebEngine::setFactory(&HtmlPage::create); }
+
+WebEngine::Result HtmlPage::create(const std::string& html, const std::string& baseAddress, Host host) {
+    auto source = web::preparePage(html);
+    if (!source.error.empty()) return {nullptr, source.error};
+    std::shared_ptr<HtmlPage> page(new HtmlPage);
+    page->container_ = std::make_unique<HtmlContainer>(baseAddress);
+    auto screen = Device::current()->screenSize();
+    page->container_->setViewport(static_cast<int>(screen.width), static_cast<int>(screen.height));
+    page->document_ = litehtml::document::createFromUTF8(source.text.c_str(), page->container_.get(), &sharedContext());
+    if (!page->document_ || !page->document_->root()) return {nullptr, "the page could not be read"};
+    page->script_ = std::make_unique<web::PageScript>(page->document_, web::PageScript::Hooks{std::move(host.alert)});
+    return {page, ""};
+}
+
+HtmlPage::~HtmlPage() {
+    // The scripts hold elements of the document, which refers to the container: in that order.
+    script_.reset();
+    document_.reset();
+}
+
+std::vector<std::string> HtmlPage::pictureAddresses() const { return container_->pictureAddresses(); }
+
+void HtmlPage::setPicture(const std::string& address, std::shared_ptr<const Bitmap> picture) {
+    container_->setPicture(address, std::move(picture));
+    dirty_ = true;
+}
+
+Size HtmlPage::layout(double width) {
+    int w = std::max(1, static_cast<int>(std::floor(width)));
+    if (!dirty_ && w == width_) return size_;
+    auto screen = Device::current()->screenSize();
+    container_->setViewport(w, static_cast<int>(screen.height));
+    document_->media_changed();
+    document_->render(w);
+    width_ = w;
+    dirty_ = false;
+    size_ = {double(std::max(w, document_->width())), double(document_->height())};
+    return size_;
+}
+
+std::string HtmlPage::evaluate(const std::string& script) {
+    std::string result = script_->evaluate(script);
+    if (script_->takeChanged()) dirty_ = true;
+    return result;
+}
+
+std::optional<std::string> HtmlPage::linkAt(Point point) {
+    int x = static_cast<int>(point.x), y = static_cast<int>(point.y);
+    litehtml::position::vector redraw;
+    document_->on_mouse_over(x, y, x, y, redraw);
+    document_->on_lbutton_down(x, y, x, y, redraw);
+    document_->on_lbutton_up(x, y, x, y, redraw);
+    document_->on_mouse_leave(redraw);
+    return container_->takeClickedLink();
+}
+
+std::string HtmlPage::title() const { return container_->title(); }
+
+void HtmlPage::draw(cairo_t* cr, const Rect& visible, RenderStats* stats) {
+    if (width_ < 0) return;
+    HtmlContainer::Canvas canvas{cr, stats};
+    litehtml::position clip(static_cast<int>(std::floor(visible.x())), static_cast<int>(std::floor(visible.y())),
+                            static_cast<int>(std::ceil(visible.width())) + 1, static_cast<int>(std::ceil(visible.height())) + 1);
+    document_->draw(reinterpret_cast<litehtml::uint_ptr>(&canvas), 0, 0, &clip);
+}
+
+}  // namespace platform

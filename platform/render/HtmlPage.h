@@ -1,0 +1,52 @@
+#pragma once
+#include <cairo.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/render/PaintContext.h"
+#include "platform/ui/WebDocument.h"
+
+namespace litehtml {
+class document;
+}
+
+namespace platform {
+
+class HtmlContainer;
+namespace web {
+class PageScript;
+}
+
+// A web page laid out by litehtml through HtmlContainer, with the app's scripts run by
+// web::PageScript; the engine behind the web views of a Process once installEngine() ran.
+class HtmlPage : public WebDocument {
+public:
+    // Makes pages of this kind the current Process's web engine.
+    static void installEngine();
+    static WebEngine::Result create(const std::string& html, const std::string& baseAddress, Host host);
+
+    ~HtmlPage() override;
+
+    std::vector<std::string> pictureAddresses() const override;
+    void setPicture(const std::string& address, std::shared_ptr<const Bitmap> picture) override;
+    Size layout(double width) override;
+    bool needsLayout() const override { return dirty_; }
+    std::string evaluate(const std::string& script) override;
+    std::optional<std::string> linkAt(Point point) override;
+    std::string title() const override;
+
+    // Draws the part of the page inside `visible` (page coordinates, which the context uses).
+    void draw(cairo_t* cr, const Rect& visible, RenderStats* stats);
+
+private:
+    HtmlPage() = default;
+    std::unique_ptr<HtmlContainer> container_;
+    std::shared_ptr<litehtml::document> document_;
+    std::unique_ptr<web::PageScript> script_;
+    int width_ = -1;
+    bool dirty_ = true;
+    Size size_;
+};
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Geometry.h"
+
+namespace platform {
+
+class Bitmap;
+
+// One page as a web view shows it: parsed, laid out at a width, open to the scripts the app
+// evaluates in it. platform/ui only holds it; the engine behind it (HTML and CSS layout, the
+// script engine, drawing) is installed per Process by platform/render, as text measurement is.
+class WebDocument {
+public:
+    // What the page asks of the web view that shows it.
+    struct Host {
+        // A script called alert(text).
+        std::function<void(const std::string& text)> alert;
+    };
+
+    virtual ~WebDocument() = default;
+
+    // Absolute http(s) addresses of the pictures the page shows, each once, in document order.
+    virtual std::vector<std::string> pictureAddresses() const = 0;
+    // A downloaded picture (none: it could not be had); the page lays out again at its next layout.
+    virtual void setPicture(const std::string& address, std::shared_ptr<const Bitmap> picture) = 0;
+
+    // Lays the page out `width` points wide when it changed since the last layout (a new width,
+    // a picture, a script's change); the content size in points.
+    virtual Size layout(double width) = 0;
+    virtual bool needsLayout() const = 0;
+
+    // Runs `script` in the page and returns its value as text ("" for undefined and null, and for
+    // a script that throws or runs past its time budget, which is then stopped).
+    virtual std::string evaluate(const std::string& script) = 0;
+
+    // The address of the link under `point` (content coordinates), as the page wrote it.
+    virtual std::optional<std::string> linkAt(Point point) = 0;
+    // The page's <title>.
+    virtual std::string title() const = 0;
+};
+
+// How pages are made: the engine that platform/render installs for the current Process.
+class WebEngine {
+public:
+    struct Result {
+        std::shared_ptr<WebDocument> document;
+        std::string error;  // why there is no document
+    };
+    // `html` is the page as received (any bytes); `baseAddress` resolves its relative addresses
+    // (empty: only absolute ones are loaded).
+    using Factory = std::function<Result(const std::string& html, const std::string& baseAddress,
+                                         WebDocument::Host host)>;
+
+    static void setFactory(Factory factory);
+    static bool isInstalled();
+    // A page, or an error when none is installed or the page is refused.
+    static Result parse(const std::string& html, const std::string& baseAddress, WebDocument::Host host);
+};
+
+}  // namespace platform

@@ -1,0 +1,247 @@
+#include "platform/ui/WebView.h"
+
+#include <cmath>
+
+#include "platform/foundation/Process.h"
+#include "platform/foundation/Settings.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/net/HttpClient.h"
+
+namespace platform {
+namespace {
+
+// Pictures larger than this many pixels are not decoded: a few bytes of header could otherwise
+// ask for gigabytes.
+constexpr long long kMaxPicturePixels = 4096LL * 4096LL;
+
+bool isHttpAddress(const std::string& address) {
+    return address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
+}
+
+// Pages and pictures come over https; plain http only from this machine.
+bool mayLoad(const std::string& address) {
+    return address.rfind("https://", 0) == 0 || (address.rfind("http://", 0) == 0 && Settings::isLoopbackAddress(address));
+}
+
+unsigned readBigEndian(const std::string& b, std::size_t at, int bytes) {
+    unsigned v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+// The pixel size a PNG or JPEG declares, read from its header without decoding it.
+std::optional<std::pair<long long, long long>> declaredSize(const std::string& b) {
+    if (b.size() >= 24 && b.compare(1, 3, "PNG") == 0) return std::pair<long long, long long>(readBigEndian(b, 16, 4), readBigEndian(b, 20, 4));
+    if (b.size() < 4 || static_cast<unsigned char>(b[0]) != 0xFF || static_cast<unsigned char>(b[1]) != 0xD8)
+        return std::nullopt;
+    std::size_t at = 2;
+    while (at + 9 < b.size()) {
+        if (static_cast<unsigned char>(b[at]) != 0xFF) return std::nullopt;
+        unsigned marker = static_cast<unsigned char>(b[at + 1]);
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        unsigned length = readBigEndian(b, at + 2, 2);
+        bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) return std::pair<long long, long long>(readBigEndian(b, at + 7, 2), readBigEndian(b, at + 5, 2));
+        if (length < 2) return std::nullopt;
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<const Bitmap> decodePicture(const std::string& bytes) {
+    if (bytes.empty() || bytes.size() > WebView::kMaxPictureBytes) return nullptr;
+    auto size = declaredSize(bytes);
+    if (!size || size->first <= 0 || size->second <= 0 || size->first * size->second > kMaxPicturePixels)
+        return nullptr;
+    return Bitmap::decode(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+constexpr int kInsecureAddress = -1022;  // the phone's "requires a secure connection"
+constexpr int kTooLarge = -1103;         // the phone's "data length exceeds maximum"
+
+}  // namespace
+
+std::shared_ptr<WebView> WebScrollView::webView() const { return std::dynamic_pointer_cast<WebView>(superview()); }
+
+void WebScrollView::touchesEnded(const Touches& touches, const Event& event) {
+    auto web = webView();
+    if (web && !touches.empty() && web->tapAt(touches.front().locationInView(this))) return;
+    ScrollView::touchesEnded(touches, event);
+}
+
+WebView::WebView(Rect frame) : View(frame) {
+    scrollView_ = std::make_shared<WebScrollView>(Rect{0, 0, frame.width(), frame.height()});
+    scrollView_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    setBackgroundColor(Color::white());
+    scrollView_->setBackgroundColor(Color::clear());
+}
+
+// A view can only become a superview once it is owned by a shared pointer, after construction.
+void WebView::attachScrollView() const {
+    if (scrollView_->superview().get() == this) return;
+    const_cast<WebView*>(this)->insertSubview(scrollView_, 0);
+}
+
+std::shared_ptr<WebScrollView> WebView::scrollView() const {
+    attachScrollView();
+    return scrollView_;
+}
+
+void WebView::didMoveToSuperview() {
+    View::didMoveToSuperview();
+    attachScrollView();
+}
+
+void WebView::loadRequest(const std::string& address) {
+    auto self = this->self<WebView>();
+    if (auto d = liveDelegate(); d && !d->webViewShouldStartLoadWithRequest(self, address, WebViewNavigationType::Other))
+        return;
+    startLoad(address);
+}
+
+void WebView::beginLoad(std::string address, std::function<void(WebView&, std::uint64_t)> afterStart) {
+    attachScrollView();
+    std::uint64_t load = ++load_;
+    loading_ = true;
+    picturesPending_ = 0;
+    address_ = std::move(address);
+    std::weak_ptr<WebView> weak = self<WebView>();
+    mainLoop().post([weak, load, afterStart = std::move(afterStart)] {
+        auto self = weak.lock();
+        if (!self || !self->current(load)) return;
+        self->didStart(load);
+        if (self->current(load)) afterStart(*self, load);
+    });
+}
+
+void WebView::startLoad(const std::string& address) {
+    beginLoad(address, [address](WebView& view, std::uint64_t load) {
+        if (!isHttpAddress(address)) return view.fail(load, static_cast<int>(HttpErrorCode::UnsupportedURL), "不支持的网址");
+        if (!mayLoad(address))
+            return view.fail(load, kInsecureAddress, "此网址未使用安全连接 (https)，不能打开");
+        std::weak_ptr<WebView> weak = view.self<WebView>();
+        auto client = HttpClient::current();
+        bool started = client && client->get(address, [weak, load](const HttpResult& result) {
+            auto self = weak.lock();
+            if (!self || !self->current(load)) return;
+            if (!result.answered()) return self->fail(load, static_cast<int>(result.error.code), result.error.message);
+            self->showPage(load, result.body);
+        });
+        if (!started) view.fail(load, static_cast<int>(HttpErrorCode::NotConnectedToInternet), "网络不可用");
+    });
+}
+
+void WebView::loadHTMLString(const std::string& html, const std::string& baseAddress) {
+    beginLoad(baseAddress, [html](WebView& view, std::uint64_t load) { view.showPage(load, html); });
+}
+
+void WebView::stopLoading() {
+    if (!loading_) return;
+    loading_ = false;
+    ++load_;
+}
+
+void WebView::didStart(std::uint64_t) {
+    if (auto d = liveDelegate()) d->webViewDidStartLoad(self<WebView>());
+}
+
+void WebView::showPage(std::uint64_t load, const std::string& html) {
+    if (html.size() > kMaxPageBytes) return fail(load, kTooLarge, "网页过大，不能显示");
+    std::weak_ptr<WebView> weak = self<WebView>();
+    WebDocument::Host host;
+    host.alert = [weak](const std::string& text) {
+        if (auto self = weak.lock()) self->webViewRunJavaScriptAlertPanelWithMessage(text);
+    };
+    auto parsed = WebEngine::parse(html, address_, std::move(host));
+    if (!parsed.document)
+        return fail(load, static_cast<int>(HttpErrorCode::CannotParseResponse), "网页无法显示: " + parsed.error);
+    document_ = parsed.document;
+    scrollView_->setContentOffset({0, 0});
+    relayout();
+    loadPictures(load);
+}
+
+void WebView::loadPictures(std::uint64_t load) {
+    auto addresses = document_->pictureAddresses();
+    if (addresses.size() > kMaxPictures) addresses.resize(kMaxPictures);
+    auto client = HttpClient::current();
+    std::weak_ptr<WebView> weak = self<WebView>();
+    auto doc = document_;
+    for (const auto& address : addresses) {
+        if (!client || !mayLoad(address)) {
+            doc->setPicture(address, nullptr);
+            continue;
+        }
+        ++picturesPending_;
+        bool started = client->get(address, [weak, load, address](const HttpResult& result) {
+            auto self = weak.lock();
+            if (!self || !self->current(load)) return;
+            bool ok = result.answered() && result.statusIsSuccess();
+            self->pictureArrived(load, address, ok ? decodePicture(result.body) : nullptr);
+        });
+        if (!started) {
+            --picturesPending_;
+            doc->setPicture(address, nullptr);
+        }
+    }
+    if (picturesPending_ == 0) {
+        // Delivered through the loop like every other outcome.
+        mainLoop().post([weak, load] {
+            if (auto self = weak.lock(); self && self->current(load)) self->finish(load);
+        });
+    }
+}
+
+void WebView::pictureArrived(std::uint64_t load, const std::string& address, std::shared_ptr<const Bitmap> picture) {
+    document_->setPicture(address, std::move(picture));
+    if (picturesPending_ > 0 && --picturesPending_ == 0) finish(load);
+}
+
+void WebView::finish(std::uint64_t) {
+    loading_ = false;
+    relayout();
+    if (auto d = liveDelegate()) d->webViewDidFinishLoad(self<WebView>());
+}
+
+void WebView::fail(std::uint64_t, int code, std::string message) {
+    loading_ = false;
+    if (auto d = liveDelegate()) d->webViewDidFailLoadWithError(self<WebView>(), WebError{code, std::move(message)});
+}
+
+std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
+    if (!document_) return "";
+    auto keep = document_;
+    std::string result = keep->evaluate(script);
+    if (keep->needsLayout()) relayout();
+    return result;
+}
+
+void WebView::layoutSubviews() {
+    View::layoutSubviews();
+    attachScrollView();
+    scrollView_->setFrame({0, 0, frame().width(), frame().height()});
+    if (document_ && document_->needsLayout()) relayout();
+}
+
+void WebView::relayout() {
+    if (!document_) return;
+    Size content = document_->layout(std::floor(frame().width()));
+    scrollView_->setContentSize({frame().width(), content.height});
+    setNeedsDisplay();
+}
+
+bool WebView::tapAt(Point point) {
+    if (!document_) return false;
+    auto link = document_->linkAt(point);
+    if (!link) return false;
+    auto self = this->self<WebView>();
+    bool allowed = true;
+    if (auto d = liveDelegate()) allowed = d->webViewShouldStartLoadWithRequest(self, *link, WebViewNavigationType::LinkClicked);
+    if (allowed && isHttpAddress(*link)) startLoad(*link);
+    return true;
+}
+
+}  // namespace platform

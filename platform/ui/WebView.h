@@ -1,0 +1,124 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui/View.h"
+#include "platform/ui/WebDocument.h"
+#include "platform/ui/WebScrollView.h"
+
+namespace platform {
+
+class WebView;
+
+// Why a page did not load. The codes are the phone platform's URL error codes (HttpErrorCode).
+struct WebError {
+    int code = 0;
+    std::string message;
+};
+
+enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
+
+// The phone's UIWebViewDelegate. The question before a load is asked at once; the load's start,
+// finish and failure come through the run loop, never from inside the call that caused them.
+class WebViewDelegate {
+public:
+    virtual ~WebViewDelegate() = default;
+    // Asked before a load by address, and when a link is tapped. A link is never followed by the
+    // page itself: a "tel:", store or other app's address only ever reaches this call; an http(s)
+    // link the delegate allows is loaded in this web view.
+    virtual bool webViewShouldStartLoadWithRequest(const std::shared_ptr<WebView>&, const std::string&,
+                                                   WebViewNavigationType) {
+        return true;
+    }
+    virtual void webViewDidStartLoad(const std::shared_ptr<WebView>&) {}
+    // The page and its pictures have arrived and the page is laid out.
+    virtual void webViewDidFinishLoad(const std::shared_ptr<WebView>&) {}
+    virtual void webViewDidFailLoadWithError(const std::shared_ptr<WebView>&, const WebError&) {}
+};
+
+// A view that shows a web page (the phone's UIWebView).
+//
+//   auto web = std::make_shared<WebView>(Rect{0, 64, 320, 504});
+//   web->setDelegate(screen);                      // did-start, then did-finish or did-fail
+//   web->loadRequest("https://host/page");         // https; plain http only to loopback
+//   web->loadHTMLString(html, "");                 // a text without a base address
+//   web->stringByEvaluatingJavaScriptFromString("ResizeImages();");
+//   web->scrollView()->setShowsVerticalScrollIndicator(false);
+//
+// Every load calls webViewDidStartLoad and then exactly one of webViewDidFinishLoad and
+// webViewDidFailLoadWithError, through the run loop; a new load or stopLoading drops what the
+// previous one had not yet delivered. Pages come through the Process's HttpClient; their
+// pictures too, under the same address rule. A page larger than kMaxPageBytes, nested too
+// deeply, or of bytes that are not text fails with an error rather than being laid out.
+//
+// Scripts: only the app's own. Scripts inside a page are never run. What the app evaluates runs in
+// a small DOM over the page (document.getElementsByName, getElementsByTagName, images, head,
+// createElement("script") with appendChild and text; element getAttribute, setAttribute,
+// content, width, height, style.width, style.height; alert) under a time budget; a change lays
+// the page out again at once. Picture sizes are kept sane: no wider than the page, never zero or
+// negative, the aspect kept; width and height read the size the page asked for (from the
+// picture's own aspect where only one side was given), as the picture-resizing scripts expect.
+class WebView : public View {
+public:
+    static constexpr std::size_t kMaxPageBytes = 2 * 1024 * 1024;
+    static constexpr std::size_t kMaxPictureBytes = 8 * 1024 * 1024;
+    static constexpr std::size_t kMaxPictures = 100;
+
+    explicit WebView(Rect frame = {});
+    std::string className() const override { return "UIWebView"; }
+
+    std::weak_ptr<WebViewDelegate> delegate() const { return delegate_; }
+    void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    void loadRequest(const std::string& address);
+    void loadHTMLString(const std::string& html, const std::string& baseAddress = "");
+    void stopLoading();
+    bool isLoading() const { return loading_; }
+    // The page's address (the base address for a text; empty without one).
+    const std::string& pageAddress() const { return address_; }
+
+    // Runs the app's script in the page shown; its value as text ("" without a page).
+    std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
+
+    // The scroll view that holds the page, the web view's only subview.
+    std::shared_ptr<WebScrollView> scrollView() const;
+    // The page shown, for the renderer and tests; none before the first load has parsed.
+    std::shared_ptr<WebDocument> document() const { return document_; }
+
+    // The page's script called alert(message): the hook of web views that turn such alerts into
+    // their own (the payment-result page). By default nothing is shown.
+    virtual void webViewRunJavaScriptAlertPanelWithMessage(const std::string& message) { (void)message; }
+
+    void layoutSubviews() override;
+    void didMoveToSuperview() override;
+
+private:
+    void attachScrollView() const;
+    friend class WebScrollView;
+    // A new load: its start goes out through the loop, then `afterStart` runs unless it was dropped.
+    void beginLoad(std::string address, std::function<void(WebView&, std::uint64_t)> afterStart);
+    void startLoad(const std::string& address);
+    void showPage(std::uint64_t load, const std::string& html);
+    void loadPictures(std::uint64_t load);
+    void pictureArrived(std::uint64_t load, const std::string& address, std::shared_ptr<const Bitmap> picture);
+    void finish(std::uint64_t load);
+    void fail(std::uint64_t load, int code, std::string message);
+    void didStart(std::uint64_t load);
+    bool current(std::uint64_t load) const { return loading_ && load == load_; }
+    std::shared_ptr<WebViewDelegate> liveDelegate() const { return delegate_.lock(); }
+    // A tap on the page (content coordinates); true when it hit a link.
+    bool tapAt(Point point);
+    void relayout();
+
+    std::weak_ptr<WebViewDelegate> delegate_;
+    std::shared_ptr<WebScrollView> scrollView_;
+    std::shared_ptr<WebDocument> document_;
+    std::string address_;
+    std::uint64_t load_ = 0;
+    bool loading_ = false;
+    std::size_t picturesPending_ = 0;
+};
+
+}  // namespace platform

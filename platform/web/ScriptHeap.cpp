@@ -1,0 +1,122 @@
+#include "platform/web/ScriptHeap.h"
+
+#include <duktape.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+// Asked by the engine every few thousand instructions while a script runs (the build turns the
+// check on, see cmake/Dependencies.cmake).
+extern "C" int courier_duktape_timed_out(void* udata) {
+    return udata && static_cast<const platform::web::ScriptHeap*>(udata)->pastDeadline() ? 1 : 0;
+}
+
+namespace platform::web {
+namespace {
+
+// Each block carries its size in front, so the heap can count what it holds.
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+
+std::size_t& sizeOf(void* block) { return *static_cast<std::size_t*>(block); }
+
+}  // namespace
+
+// Built-in functions (a join of a long array) run without the engine's checks between
+// instructions, but they allocate: a script past its budget gets no more memory, which stops them.
+bool ScriptHeap::refuses(std::size_t more) {
+    if (exhausted_ || allocated_ + more > kMemoryLimit || pastDeadline()) {
+        exhausted_ = running_;
+        return true;
+    }
+    return false;
+}
+
+void* ScriptHeap::allocate(void* udata, std::size_t size) {
+    auto* heap = static_cast<ScriptHeap*>(udata);
+    if (size == 0) return nullptr;
+    if (heap->refuses(size)) return nullptr;
+    void* block = std::malloc(kHeader + size);
+    if (!block) return nullptr;
+    sizeOf(block) = size;
+    heap->allocated_ += size;
+    return static_cast<char*>(block) + kHeader;
+}
+
+void* ScriptHeap::reallocate(void* udata, void* ptr, std::size_t size) {
+    auto* heap = static_cast<ScriptHeap*>(udata);
+    if (!ptr) return allocate(udata, size);
+    if (size == 0) {
+        release(udata, ptr);
+        return nullptr;
+    }
+    void* block = static_cast<char*>(ptr) - kHeader;
+    std::size_t old = sizeOf(block);
+    if (size > old && heap->refuses(size - old)) return nullptr;
+    void* grown = std::realloc(block, kHeader + size);
+    if (!grown) return nullptr;
+    sizeOf(grown) = size;
+    heap->allocated_ = heap->allocated_ - old + size;
+    return static_cast<char*>(grown) + kHeader;
+}
+
+void ScriptHeap::release(void* udata, void* ptr) {
+    if (!ptr) return;
+    auto* heap = static_cast<ScriptHeap*>(udata);
+    void* block = static_cast<char*>(ptr) - kHeader;
+    heap->allocated_ -= sizeOf(block);
+    std::free(block);
+}
+
+// Only reached by an error outside any protected call, which this class never makes.
+void ScriptHeap::fatal(void*, const char* message) {
+    std::fprintf(stderr, "script engine: fatal error: %s\n", message ? message : "");
+    std::abort();
+}
+
+ScriptHeap::ScriptHeap() {
+    ctx_ = duk_create_heap(&ScriptHeap::allocate, &ScriptHeap::reallocate, &ScriptHeap::release, this,
+                           &ScriptHeap::fatal);
+    if (!ctx_) {
+        std::fprintf(stderr, "script engine: cannot create a heap\n");
+        std::abort();
+    }
+}
+
+ScriptHeap::~ScriptHeap() { duk_destroy_heap(ctx_); }
+
+std::string ScriptHeap::evaluate(const std::string& source) {
+    // A script evaluated from inside another (an alert handler that evaluates again) shares the
+    // outer one's budget.
+    const bool outermost = !running_;
+    if (outermost) {
+        deadline_ = std::chrono::steady_clock::now() +
+                    std::chrono::microseconds(static_cast<long long>(kTimeBudgetSeconds * 1e6));
+        running_ = true;
+    }
+    std::string result;
+    if (duk_peval_lstring(ctx_, source.data(), source.size()) == 0 && !duk_is_undefined(ctx_, -1) &&
+        !duk_is_null(ctx_, -1)) {
+        // Turning an object into text runs its toString, which may throw or be stopped too.
+        auto toText = [](duk_context* ctx, void*) -> duk_ret_t {
+            duk_to_string(ctx, -1);
+            return 1;
+        };
+        duk_size_t length = 0;
+        if (duk_safe_call(ctx_, toText, nullptr, 1, 1) == DUK_EXEC_SUCCESS && !pastDeadline())
+            if (const char* text = duk_get_lstring(ctx_, -1, &length)) result.assign(text, length);
+    }
+    duk_pop(ctx_);
+    if (outermost) {
+        running_ = false;
+        if (std::exchange(exhausted_, false)) duk_gc(ctx_, 0);
+    }
+    return result;
+}
+
+void ScriptHeap::evaluateNested(const std::string& source) {
+    duk_peval_lstring_noresult(ctx_, source.data(), source.size());
+}
+
+}  // namespace platform::web

@@ -1,0 +1,53 @@
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+struct duk_hthread;
+
+namespace platform::web {
+
+// One script engine heap (duktape) that runs the scripts the app evaluates, each under a wall-clock
+// time budget and the heap under a memory limit: a script that loops, recurses without end or
+// fills memory is stopped, and the heap stays usable for the next one.
+class ScriptHeap {
+public:
+    static constexpr double kTimeBudgetSeconds = 0.5;
+    static constexpr std::size_t kMemoryLimit = 32 * 1024 * 1024;
+
+    ScriptHeap();
+    ~ScriptHeap();
+    ScriptHeap(const ScriptHeap&) = delete;
+    ScriptHeap& operator=(const ScriptHeap&) = delete;
+
+    duk_hthread* context() const { return ctx_; }
+
+    // Runs `source` (global code, non-strict) and returns its value as text: "" for undefined and
+    // null, and for a script that throws or is stopped.
+    std::string evaluate(const std::string& source);
+    // Runs `source` inside a script that is already running (an appended script element): under
+    // the same budget; what it throws stays with it.
+    void evaluateNested(const std::string& source);
+
+    // Whether the running script has used up its time or its memory (asked by the engine as it
+    // runs). Once the memory is used up, every allocation fails until the script has ended: the
+    // engine would otherwise collect garbage before each of them and crawl instead of stopping.
+    bool pastDeadline() const { return running_ && (exhausted_ || std::chrono::steady_clock::now() > deadline_); }
+    // Memory the heap holds now.
+    std::size_t allocated() const { return allocated_; }
+
+private:
+    static void* allocate(void* udata, std::size_t size);
+    static void* reallocate(void* udata, void* ptr, std::size_t size);
+    static void release(void* udata, void* ptr);
+    static void fatal(void* udata, const char* message);
+    bool refuses(std::size_t more);
+
+    duk_hthread* ctx_ = nullptr;
+    std::chrono::steady_clock::time_point deadline_;
+    bool running_ = false;
+    bool exhausted_ = false;
+    std::size_t allocated_ = 0;
+};
+
+}  // namespace platform::web

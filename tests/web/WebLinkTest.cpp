@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "tests/web/WebWorld.h"
+
+using web_test::WebWorld;
+using Events = std::vector<std::string>;
+
+namespace {
+
+// Each link is a block 40 points high: the first at the top of the page, the next below it.
+constexpr const char* kLinks =
+    "<body style='margin:0'>"
+    "<a href='tel:4008001234' style='display:block;height:40px'>拨打客服</a>"
+    "<a href='https://shop.example/item?id=1' style='display:block;height:40px'>商品</a>"
+    "<a href='/help/5' style='display:block;height:40px'>帮助</a>"
+    "<p style='height:40px'>正文</p></body>";
+
+TEST(WebLink, TappedLinksGoToTheDelegateAndOnlyAllowedWebLinksLoad) {
+    WebWorld w;
+    w.web->loadHTMLString(kLinks, "https://host/page/");
+    w.run();
+    w.recorder->events.clear();
+
+    w.recorder->allow = false;
+    w.ui.tapAt({100, 64 + 20});
+    w.ui.tapAt({100, 64 + 60});
+    w.ui.tapAt({100, 64 + 100});
+    w.ui.tapAt({100, 64 + 140});  // text, no link
+    w.run();
+    EXPECT_EQ(w.recorder->events, (Events{"ask tel:4008001234 link", "ask https://shop.example/item?id=1 link",
+                                          "ask https://host/help/5 link"}));
+    EXPECT_TRUE(w.http->requests().empty()) << "the page opens nothing by itself";
+
+    // A telephone address the delegate allows is still not opened by the page.
+    w.recorder->events.clear();
+    w.recorder->allow = true;
+    w.ui.tapAt({100, 64 + 20});
+    w.run();
+    EXPECT_EQ(w.recorder->events, Events{"ask tel:4008001234 link"});
+    EXPECT_TRUE(w.http->requests().empty());
+
+    // A web link the delegate allows loads in the web view.
+    w.recorder->events.clear();
+    w.ui.tapAt({100, 64 + 60});
+    w.run();
+    EXPECT_EQ(w.recorder->events, (Events{"ask https://shop.example/item?id=1 link", "start"}));
+    ASSERT_EQ(w.http->requests().size(), 1u);
+    EXPECT_EQ(w.http->last().url, "https://shop.example/item?id=1");
+}
+
+TEST(WebLink, ADragScrollsThePageInsteadOfFollowingALink) {
+    WebWorld w;
+    std::string tall = kLinks;
+    tall.insert(tall.find("</body>"), "<div style='height:2000px'></div>");
+    w.show(tall);
+    w.recorder->events.clear();
+    auto scroll = w.web->scrollView();
+    EXPECT_GT(scroll->contentSize().height, 2000);
+    scroll->setShowsVerticalScrollIndicator(false);
+    w.ui.drag({100, 64 + 300}, {100, 64 + 20});
+    w.process.advance(1);
+    EXPECT_GT(scroll->contentOffset().y, 100);
+    EXPECT_TRUE(w.recorder->events.empty());
+}
+
+}  // namespace

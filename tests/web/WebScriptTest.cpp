@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "platform/foundation/Text.h"
+#include "tests/web/WebWorld.h"
+
+using web_test::WebWorld;
+
+namespace {
+
+// The picture-resizing script the message and help pages inject after every load.
+constexpr const char* kResizeScript =
+    "var script = document.createElement('script');"
+    "script.type = 'text/javascript';"
+    "script.text = \"function ResizeImages() { "
+    "var myimg,oldwidth;"
+    "var maxwidth = 300.0;"
+    "for(i=0;i <document.images.length;i++){"
+    "myimg = document.images[i];"
+    "if(myimg.width > maxwidth){"
+    "oldwidth = myimg.width;"
+    "myimg.width = maxwidth;"
+    "myimg.height = myimg.height * (maxwidth/oldwidth);"
+    "}"
+    "}"
+    "}\";"
+    "document.getElementsByTagName('head')[0].appendChild(script);";
+
+std::string evaluate(WebWorld& w, const std::string& script) { return w.web->stringByEvaluatingJavaScriptFromString(script); }
+
+TEST(WebScript, ResultsComeBackAsTextAndFailuresAsNothing) {
+    WebWorld w;
+    EXPECT_EQ(evaluate(w, "1+2"), "") << "no page, no script";
+    w.show("<p>x</p>");
+    struct Case {
+        const char* script;
+        const char* result;
+    };
+    for (const Case& c : {Case{"1+2", "3"}, Case{"'配' + '送'", "配送"}, Case{"var a = 5; a * 2", "10"},
+                          Case{"undefined", ""}, Case{"null", ""}, Case{"({})", "[object Object]"},
+                          Case{"[1,2]", "1,2"}, Case{"true", "true"}, Case{"throw new Error('x')", ""},
+                          Case{"syntax error here", ""}, Case{"nosuchname.x", ""},
+                          Case{"function f() { return f(); } f()", ""},
+                          Case{"({toString: function() { throw 1; }})", ""}}) {
+        EXPECT_EQ(evaluate(w, c.script), c.result) << c.script;
+    }
+    EXPECT_EQ(evaluate(w, "a"), "5") << "the page's script state lives on between evaluations";
+}
+
+TEST(WebScript, ScriptsThatRunAwayAreStoppedAndTheNextOneRuns) {
+    WebWorld w;
+    w.show("<p>x</p>");
+    for (const char* script : {"while (true) {}", "for (;;) { try { while (true) {} } catch (e) {} }",
+                               "var a = []; for (;;) a.push(new Array(100000).join('x'))",
+                               "({toString: function() { for (;;) {} }})"}) {
+        auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(evaluate(w, script), "") << script;
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_LT(seconds, 5.0) << script;
+        EXPECT_EQ(evaluate(w, "40 + 2"), "42") << "after " << script;
+    }
+}
+
+TEST(WebScript, TheDomOverThePage) {
+    WebWorld w;
+    w.show(
+        "<html><head><meta name='viewport' content='width=device-width'></head><body>"
+        "<p id='a' class='c'>第一段</p><p>second</p><input name='phone' value='1'><input name='phone'>"
+        "<div style='color: red'>box</div></body></html>");
+    struct Case {
+        const char* script;
+        const char* result;
+    };
+    for (const Case& c : {
+             Case{"document.getElementsByTagName('p').length", "2"},
+             Case{"document.getElementsByTagName('P')[0].text", "第一段"},
+             Case{"document.getElementsByTagName('p')[1].tagName", "P"},
+             Case{"document.getElementsByTagName('*').length > 8", "true"},
+             Case{"document.getElementsByName('phone').length", "2"},
+             Case{"document.getElementsByName('nothing').length", "0"},
+             Case{"document.getElementsByTagName('p')[0].getAttribute('id')", "a"},
+             Case{"document.getElementsByTagName('p')[0].getAttribute('missing')", ""},
+             Case{"document.getElementsByTagName('p')[0].getAttribute('missing') === null", "true"},
+             Case{"var p = document.getElementsByTagName('p')[1]; p.setAttribute('title', 't'); p.getAttribute('title')", "t"},
+             Case{"document.getElementsByTagName('p')[0] === document.getElementsByTagName('p')[0]", "true"},
+             Case{"document.head.tagName", "HEAD"},
+             Case{"document.images.length", "0"},
+             Case{"var d = document.getElementsByTagName('div')[0]; d.style.width = '100px'; d.style.width", "100px"},
+             Case{"d.style.height = 50; d.getAttribute('style')", "color: red; width: 100px; height: 50px;"},
+             Case{"d.style.width = ''; d.getAttribute('style')", "color: red; height: 50px;"},
+             Case{"d.style.width = '1px; background: url(x)'; d.style.width", ""},
+             Case{"document.createElement('div')", ""},
+             Case{"document.head.appendChild(document.getElementsByTagName('p')[0])", ""},
+             Case{"window.document === document", "true"},
+         }) {
+        EXPECT_EQ(evaluate(w, c.script), c.result) << c.script;
+    }
+}
+
+// The registration terms fit the page to the view: the viewport's content becomes the view's width.
+TEST(WebScript, TheTermsPageSetsTheViewport) {
+    WebWorld w;
+    w.show("<html><head><meta name='viewport' content='width=device-width'></head><body>条款</body></html>");
+    std::string content = platform::format(
+        "width=%f, initial-scale=1.0, minimum-scale=1.0, maximum-scale=1.0, user-scalable=no", w.web->frame().width());
+    evaluate(w, "document.getElementsByName(\"viewport\")[0].content = \"" + content + "\";");
+    EXPECT_EQ(evaluate(w, "document.getElementsByName('viewport')[0].content"), content);
+    EXPECT_EQ(evaluate(w, "document.getElementsByName('viewport')[0].getAttribute('content')"), content);
+}
+
+TEST(WebScript, TheResizeScriptFitsWidePicturesTo300KeepingTheirAspect) {
+    WebWorld w;
+    w.web->loadHTMLString(
+        "<html><head></head><body style='margin:0'>"
+        "<img src='http://127.0.0.1:9/fixed.png' width=600 height=400>"
+        "<img src='http://127.0.0.1:9/free.png'>"
+        "<img src='http://127.0.0.1:9/onlywidth.png' width=450>"
+        "<img src='http://127.0.0.1:9/narrow.png' width=300 height=100>"
+        "</body></html>",
+        "");
+    w.run();
+    w.answerPictures(600, 400);
+    ASSERT_EQ(w.recorder->events.back(), "finish");
+    evaluate(w, kResizeScript);
+    evaluate(w, "ResizeImages();");
+    EXPECT_EQ(evaluate(w, "var s = []; for (var i = 0; i < document.images.length; i++)"
+                          " s.push(document.images[i].width + 'x' + document.images[i].height); s.join(' ')"),
+              "300x200 300x200 300x200 300x100");
+}
+
+TEST(WebScript, PictureSizesFromScriptsAreLaidOutWithinThePage) {
+    WebWorld w;
+    w.web->loadHTMLString("<body style='margin:0'><img src='http://127.0.0.1:9/a.png'><p>after</p></body>", "");
+    w.run();
+    w.answerPictures(600, 400);
+    double tall = w.web->scrollView()->contentSize().height;
+    EXPECT_GT(tall, 400 * 320 / 600 - 1) << "as wide as the page at most, the aspect kept";
+    EXPECT_LT(tall, 400);
+    for (const char* script : {"document.images[0].width = -20", "document.images[0].width = 0",
+                               "document.images[0].height = 'lots'", "document.images[0].width = 1e12"}) {
+        evaluate(w, script);
+        double h = w.web->scrollView()->contentSize().height;
+        EXPECT_GT(h, 0) << script;
+        EXPECT_LE(h, 10000 + 100) << script;
+    }
+    evaluate(w, "document.images[0].setAttribute('width', '100'); document.images[0].setAttribute('height', '50')");
+    EXPECT_LT(w.web->scrollView()->contentSize().height, tall - 100) << "a change lays the page out again";
+}
+
+TEST(WebScript, AlertGoesToTheHookAndPageScriptsNeverRun) {
+    WebWorld w;
+    w.show(
+        "<html><head><script>alert('from the page'); document.title = 'x';</script></head>"
+        "<body onload=\"alert('onload')\"><img src='x' onerror=\"alert('onerror')\">"
+        "<a href=\"javascript:alert('link')\">a</a><script>alert('again')</script></body></html>");
+    evaluate(w, "1");
+    EXPECT_TRUE(w.web->alerts.empty());
+    evaluate(w, "alert('支付成功')");
+    evaluate(w, "var s = document.createElement('script'); s.text = 'alert(\"appended\")'; document.head.appendChild(s)");
+    evaluate(w, "alert()");
+    EXPECT_EQ(w.web->alerts, (std::vector<std::string>{"支付成功", "appended", "undefined"}));
+}
+
+}  // namespace

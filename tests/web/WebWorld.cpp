@@ -1,0 +1,48 @@
+#include "tests/web/WebWorld.h"
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/render/HtmlPage.h"
+#include "platform/render/TextLayout.h"
+
+namespace web_test {
+
+bool Recorder::webViewShouldStartLoadWithRequest(const std::shared_ptr<platform::WebView>&, const std::string& address,
+                                                 platform::WebViewNavigationType type) {
+    events.push_back("ask " + address + (type == platform::WebViewNavigationType::LinkClicked ? " link" : " other"));
+    return allow;
+}
+
+WebWorld::WebWorld() {
+    platform::TextLayout::installMeasurer();
+    platform::HtmlPage::installEngine();
+    http = std::make_shared<testing_support::ScriptedHttpClient>();
+    process.process().set<platform::HttpClient>(http);
+    window = std::make_shared<platform::Window>(platform::Rect{0, 0, 320, 568});
+    window->makeKeyAndVisible();
+    web = std::make_shared<AlertingWebView>(platform::Rect{0, 64, 320, 504});
+    recorder = std::make_shared<Recorder>();
+    web->setDelegate(recorder);
+    window->addSubview(web);
+}
+
+void WebWorld::show(const std::string& html) {
+    web->loadHTMLString(html, "");
+    run();
+}
+
+void WebWorld::answerPictures(int width, int height) {
+    for (auto id : http->pending()) {
+        if (width > 0) http->reply(id, 200, "image/png", pngOf(width, height));
+        else http->reply(id, 404, "text/html", "not found");
+    }
+    run();
+}
+
+std::string pngOf(int width, int height) {
+    auto bitmap = platform::Bitmap::create(width, height);
+    bitmap->fill(0.2, 0.5, 0.8, 1);
+    auto bytes = bitmap->encodePNG();
+    return {bytes.begin(), bytes.end()};
+}
+
+}  // namespace web_test

@@ -1,0 +1,60 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
+#include "tests/support/ScriptedHttpClient.h"
+#include "tests/support/TestProcess.h"
+#include "tests/support/UIDriver.h"
+
+namespace web_test {
+
+// Writes down what a web view tells its delegate, as short texts: "start", "finish", "fail -1022",
+// "ask https://x link" (a link tapped) or "ask https://x other" (a load by address).
+class Recorder : public platform::WebViewDelegate {
+public:
+    std::vector<std::string> events;
+    bool allow = true;
+
+    bool webViewShouldStartLoadWithRequest(const std::shared_ptr<platform::WebView>&, const std::string& address,
+                                           platform::WebViewNavigationType type) override;
+    void webViewDidStartLoad(const std::shared_ptr<platform::WebView>&) override { events.push_back("start"); }
+    void webViewDidFinishLoad(const std::shared_ptr<platform::WebView>&) override { events.push_back("finish"); }
+    void webViewDidFailLoadWithError(const std::shared_ptr<platform::WebView>&, const platform::WebError& e) override {
+        events.push_back("fail " + std::to_string(e.code));
+    }
+};
+
+// A web view that keeps the alerts of the scripts run in it.
+class AlertingWebView : public platform::WebView {
+public:
+    using WebView::WebView;
+    std::vector<std::string> alerts;
+    void webViewRunJavaScriptAlertPanelWithMessage(const std::string& message) override { alerts.push_back(message); }
+};
+
+// A web view 320 x 504 points in the key window of a test process, laid out by the real engine,
+// its requests answered by the test.
+struct WebWorld {
+    WebWorld();
+
+    // Loads `html` without a base address and runs the loop until the load has ended.
+    void show(const std::string& html);
+    // Answers every picture request still open with a PNG of that size (0 x 0: a 404).
+    void answerPictures(int width, int height);
+    void run() { process.loop().runPending(); }
+
+    testing_support::TestProcess process;
+    std::shared_ptr<testing_support::ScriptedHttpClient> http;
+    std::shared_ptr<platform::Window> window;
+    std::shared_ptr<AlertingWebView> web;
+    std::shared_ptr<Recorder> recorder;
+    testing_support::UIDriver ui{process};
+};
+
+// A PNG of the given size, one colour.
+std::string pngOf(int width, int height);
+
+}  // namespace web_test
