@@ -49,14 +49,27 @@ struct WidthKeyHash {
 };
 constexpr std::size_t kMaxCachedWidths = 200000;
 
-std::unordered_map<std::string, int>& widthCache(const WidthKey& key) {
-    static std::unordered_map<WidthKey, std::unordered_map<std::string, int>, WidthKeyHash> caches;
-    static std::size_t total = 0;
-    if (++total > kMaxCachedWidths) {
-        caches.clear();
-        total = 0;
+struct WidthCache {
+    std::unordered_map<WidthKey, std::unordered_map<std::string, int>, WidthKeyHash> widths;
+    std::size_t count = 0;
+
+    std::optional<int> find(const WidthKey& key, const char* text) {
+        auto& words = widths[key];
+        auto hit = words.find(text);
+        return hit == words.end() ? std::nullopt : std::optional<int>(hit->second);
     }
-    return caches[key];
+    void add(const WidthKey& key, const char* text, int width) {
+        if (++count > kMaxCachedWidths) {
+            widths.clear();
+            count = 1;
+        }
+        widths[key].emplace(text, width);
+    }
+};
+
+WidthCache& widthCache() {
+    static WidthCache* cache = new WidthCache;  // main thread only, like all drawing
+    return *cache;
 }
 
 }  // namespace
@@ -128,13 +141,12 @@ void HtmlContainer::delete_font(litehtml::uint_ptr font) { delete reinterpret_ca
 int HtmlContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr handle) {
     auto* font = reinterpret_cast<Font*>(handle);
     if (!font || !text || !*text) return 0;
-    auto& cache = widthCache(font->key);
-    if (auto hit = cache.find(text); hit != cache.end()) return hit->second;
+    if (auto hit = widthCache().find(font->key, text)) return *hit;
     pango_layout_set_text(font->layout, text, -1);
     PangoRectangle logical;
     pango_layout_get_extents(font->layout, nullptr, &logical);
     int width = static_cast<int>(std::ceil(logical.width / double(PANGO_SCALE)));
-    cache.emplace(text, width);
+    widthCache().add(font->key, text, width);
     return width;
 }
 
@@ -154,7 +166,6 @@ void HtmlContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* t
     if (!font || !text || !*text) return;
     cairo_t* cr = begin(hdc);
     pango_layout_set_text(font->layout, text, -1);
-    pango_cairo_update_context(cr, FontSystem::shared().context());
     if (auto* stats = reinterpret_cast<Canvas*>(hdc)->stats) stats->unknownGlyphs += pango_layout_get_unknown_glyphs_count(font->layout);
     setColor(cr, color);
     double baseline = pos.y + font->ascent;

@@ -50,8 +50,10 @@ public:
 // Every load calls webViewDidStartLoad and then exactly one of webViewDidFinishLoad and
 // webViewDidFailLoadWithError, through the run loop; a new load or stopLoading drops what the
 // previous one had not yet delivered. Pages come through the Process's HttpClient; their
-// pictures too, under the same address rule. A page larger than kMaxPageBytes, nested too
-// deeply, or of bytes that are not text fails with an error rather than being laid out.
+// pictures too, under the same address rule (the load finishes once they have come or failed).
+// A page larger than kMaxPageBytes or nested too deeply fails with an error rather than being
+// laid out; bytes that are not UTF-8 show as replacement characters; a picture that is not a PNG
+// or JPEG, or that declares more than 4096 x 4096 pixels, is left out.
 //
 // Scripts: only the app's own. Scripts inside a page are never run. What the app evaluates runs in
 // a small DOM over the page (document.getElementsByName, getElementsByTagName, images, head,
@@ -59,7 +61,8 @@ public:
 // content, width, height, style.width, style.height; alert) under a time budget; a change lays
 // the page out again at once. Picture sizes are kept sane: no wider than the page, never zero or
 // negative, the aspect kept; width and height read the size the page asked for (from the
-// picture's own aspect where only one side was given), as the picture-resizing scripts expect.
+// picture's own aspect where only one side was given), and setting only the width leaves the
+// height as read until it is set too, so that the picture-resizing scripts keep the aspect.
 class WebView : public View {
 public:
     static constexpr std::size_t kMaxPageBytes = 2 * 1024 * 1024;

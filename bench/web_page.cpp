@@ -1,0 +1,53 @@
+// A message page of about 100 KB with 20 pictures: parsed, laid out 320 points wide and its first
+// screen drawn at 2x, as the web view does when a message opens. The pictures are decoded once
+// beforehand: downloading and decoding them is not the page's work.
+#include <benchmark/benchmark.h>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/render/HtmlPage.h"
+#include "platform/render/TextLayout.h"
+#include "tests/support/TestProcess.h"
+
+namespace {
+
+std::string messagePage(int pictures, std::size_t bytes) {
+    std::string html =
+        "<html><head><title>消息</title><style>body{margin:12px;font-size:15px;line-height:1.5;color:#333}"
+        "h2{color:#f60}.note{background:#fff7e6;padding:6px}</style></head><body><h1>配送通知</h1>";
+    const std::string paragraph =
+        "<p>各位服务者：春节期间订单较多，请合理安排时间，<b>准时送达</b>。恶劣天气请注意安全，"
+        "可适当延长配送时间。Orders near the station are grouped; check the address twice.</p>";
+    int picture = 0;
+    for (int section = 0; html.size() < bytes; ++section) {
+        html += "<h2>第" + std::to_string(section + 1) + "部分</h2>" + paragraph + paragraph;
+        html += "<ul><li>除夕至初三：配送奖励翻倍</li><li>每单完成后请及时确认送达</li></ul>";
+        if (picture < pictures)
+            html += "<img src='https://img.example/p" + std::to_string(picture++) + ".png' width=600 height=400>";
+        html += "<p class='note'>" + paragraph + "</p>";
+    }
+    return html + "</body></html>";
+}
+
+void LoadLayOutAndDraw(benchmark::State& state) {
+    testing_support::TestProcess process;
+    platform::TextLayout::installMeasurer();
+    const std::string html = messagePage(20, 100 * 1024);
+    std::shared_ptr<const platform::Bitmap> picture = platform::Bitmap::create(600, 400);
+    auto frame = platform::Bitmap::create(640, 1008);
+    for (auto _ : state) {
+        auto made = platform::HtmlPage::create(html, "", {});
+        auto page = std::static_pointer_cast<platform::HtmlPage>(made.document);
+        for (const auto& address : page->pictureAddresses()) page->setPicture(address, picture);
+        auto size = page->layout(320);
+        frame->draw([&](cairo_t* cr) {
+            cairo_scale(cr, 2, 2);
+            page->draw(cr, {0, 0, 320, 504}, nullptr);
+        });
+        benchmark::DoNotOptimize(size);
+    }
+    state.counters["page_kb"] = html.size() / 1024.0;
+}
+
+BENCHMARK(LoadLayOutAndDraw)->Unit(benchmark::kMillisecond);
+
+}  // namespace
