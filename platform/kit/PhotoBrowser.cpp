@@ -16,6 +16,7 @@ namespace platform {
 namespace {
 
 constexpr double kBarHeight = 44;
+constexpr const char* kWindowKey = "PhotoBrowser";
 // How far a page must be dragged, as a share of its width, to turn to the next one.
 constexpr double kTurnShare = 0.2;
 
@@ -202,7 +203,8 @@ void PhotoBrowser::toast(bool saved) {
 void PhotoBrowser::show() {
     auto window = Application::sharedApplication()->keyWindow();
     if (!window || showing_) return;
-    keepAlive_ = self<PhotoBrowser>();
+    // The window keeps the browser while it shows, as it keeps the browser's view.
+    window->setAssociatedObject(kWindowKey, self<PhotoBrowser>());
     showing_ = true;
     view()->setFrame(window->bounds());
     window->addSubview(view());
@@ -213,8 +215,9 @@ void PhotoBrowser::show() {
 void PhotoBrowser::close() {
     if (!showing_) return;
     showing_ = false;
+    auto keep = self<PhotoBrowser>();
+    if (auto window = view()->window()) window->setAssociatedObject(kWindowKey, nullptr);
     view()->removeFromSuperview();
-    keepAlive_.reset();
 }
 
 }  // namespace platform

@@ -46,7 +46,7 @@ public:
     void setCurrentPhotoIndex(std::size_t index);
     void setLoader(Loader loader) { loader_ = std::move(loader); }
 
-    // Shows the browser over the key window; it keeps itself alive until it is closed.
+    // Shows the browser over the key window, which keeps it until it is closed.
     void show();
     void close();
     bool isShowing() const { return showing_; }
@@ -80,7 +80,6 @@ private:
     std::vector<std::shared_ptr<ImageView>> photoViews_;
     std::shared_ptr<Label> pageLabel_;
     std::shared_ptr<Button> saveButton_;
-    std::shared_ptr<PhotoBrowser> keepAlive_;
     bool showing_ = false;
     double dragStartX_ = 0;
 };
