@@ -4,8 +4,9 @@
 #include "platform/ui/Responder.h"
 
 // Which touches the main window's drawer tap may take: all but those on the content of a table
-// cell, which belong to the table (the menu's rows and the hall's rows), so a tap anywhere else
-// closes an open drawer. Handed to the container with setGestureShouldReceiveTouch.
+// cell or on any view inside it, which belong to the table (the menu's rows and the hall's rows),
+// so a tap anywhere else closes an open drawer. Handed to the container with
+// setGestureShouldReceiveTouch.
 class MainDrawerTouchFilter {
 public:
     static constexpr const char* kCellContentClassName = "UITableViewCellContentView";

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "api/AppManager.h"
 #include "app/Placeholders.h"
 #include "orders/OrderHallCell.h"
@@ -245,14 +247,34 @@ TEST(HallGrab, DiallingKeepsOnlyWhatADiallerTakes) {
     }
 }
 
-TEST(HallGrab, TappingARowOpensItsInServiceScreen) {
-    HallWorld w;
-    w.openHallWith(Json::array({HallWorld::order("41"), HallWorld::order("42")}));
-    w.waitOutToasts();
-    w.ui.selectRow(w.table(), platform::IndexPath::forRow(1, 0));
-    w.app.advance(platform::kNavigationTransitionDuration);
-    auto screen = w.ui.visibleScreenAs<InServiceViewController>();
-    ASSERT_TRUE(screen);
-    EXPECT_EQ(screen->order_id(), "42");
-    EXPECT_EQ(w.hall()->startOrderId, "42");
+// A finger anywhere on the row's card opens the order: on its labels and its white panel as on the
+// grey margin around it (the drawer's tap must leave all of them to the table).
+TEST(HallGrab, TappingARowAnywhereOnItsCardOpensItsInServiceScreen) {
+    const struct {
+        const char* where;
+        std::function<std::shared_ptr<platform::View>(OrderHallCell&)> part;
+        platform::Point at;  // in the part, as a fraction of its size
+    } places[] = {
+        {"the merchant's label", [](OrderHallCell& c) { return c.addressLabel; }, {0.3, 0.5}},
+        {"the money label", [](OrderHallCell& c) { return c.moneyLabel; }, {0.3, 0.5}},
+        {"the white panel", [](OrderHallCell& c) { return c.bgView; }, {0.9, 0.3}},
+        {"the margin left of the panel", [](OrderHallCell& c) { return c.contentView(); }, {0.01, 0.5}},
+    };
+    for (const auto& place : places) {
+        HallWorld w;
+        w.openHallWith(Json::array({HallWorld::order("41"), HallWorld::order("42")}));
+        w.waitOutToasts();
+        auto cell = w.row(1);
+        ASSERT_TRUE(cell);
+        w.ui.layout();
+        auto part = place.part(*cell);
+        const auto size = part->bounds().size;
+        auto hit = w.ui.tapAt(part->convertPointToView({size.width * place.at.x, size.height * place.at.y}, nullptr));
+        ASSERT_TRUE(hit && hit->isDescendantOfView(cell.get())) << place.where;
+        w.app.advance(platform::kNavigationTransitionDuration);
+        auto screen = w.ui.visibleScreenAs<InServiceViewController>();
+        ASSERT_TRUE(screen) << place.where;
+        EXPECT_EQ(screen->order_id(), "42") << place.where;
+        EXPECT_EQ(w.hall()->startOrderId, "42") << place.where;
+    }
 }

@@ -5,6 +5,7 @@
 #include "app/MainDrawerTouchFilter.h"
 #include "platform/kit/DrawerController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestProcess.h"
@@ -14,13 +15,18 @@ using platform::Rect;
 
 namespace {
 
-// A menu screen whose one row holds a button, as the side menu's rows may.
+// A menu screen whose one row holds a card with a label, and a button, as the side menu's and the
+// hall's rows do.
 struct Menu {
     std::shared_ptr<platform::ViewController> screen = std::make_shared<platform::ViewController>();
     std::shared_ptr<platform::TableViewCell> cell = std::make_shared<platform::TableViewCell>();
+    std::shared_ptr<platform::View> card = std::make_shared<platform::View>(Rect(10, 4, 180, 36));
+    std::shared_ptr<platform::Label> label = std::make_shared<platform::Label>(Rect(4, 4, 100, 20));
     std::shared_ptr<platform::Button> button = std::make_shared<platform::Button>(Rect(200, 5, 60, 34));
     Menu() {
         cell->setFrame(Rect(0, 100, 280, 44));
+        card->addSubview(label);
+        cell->contentView()->addSubview(card);
         cell->contentView()->addSubview(button);
         screen->view()->addSubview(cell);
     }
@@ -36,11 +42,13 @@ bool accepts(const std::shared_ptr<platform::View>& hit) {
 
 }  // namespace
 
-TEST(MainDrawerTouchFilter, RefusesOnlyTouchesOnACellsContentView) {
+TEST(MainDrawerTouchFilter, RefusesTouchesAnywhereInsideACellsContent) {
     testing_support::TestProcess app;
     Menu menu;
     EXPECT_FALSE(accepts(menu.cell->contentView()));
-    EXPECT_TRUE(accepts(menu.button));                    // a button inside the cell
+    EXPECT_FALSE(accepts(menu.card));                     // a panel on the row
+    EXPECT_FALSE(accepts(menu.label));                    // a label on that panel
+    EXPECT_FALSE(accepts(menu.button));                   // a button inside the cell
     EXPECT_TRUE(accepts(menu.cell));                      // the cell's own background
     EXPECT_TRUE(accepts(menu.screen->view()));            // an empty area of a screen
     EXPECT_TRUE(accepts(nullptr));                        // a touch without a view
@@ -62,7 +70,10 @@ TEST(MainDrawerTouchFilter, TheOpenDrawerStaysOpenForRowTapsAndClosesForOthers) 
     ui.settle();
     ASSERT_EQ(drawer->openSide(), platform::DrawerSide::Left);
 
-    ui.tapAt({50, 122});  // the row's content
+    ui.tapAt({50, 122});  // the row's card
+    ui.advance(1);
+    EXPECT_EQ(drawer->openSide(), platform::DrawerSide::Left);
+    ui.tapAt({5, 122});  // the row's bare content, left of the card
     ui.advance(1);
     EXPECT_EQ(drawer->openSide(), platform::DrawerSide::Left);
 
