@@ -69,6 +69,9 @@ double RefreshControl::pullDistance(ScrollView& sv) const {
 }
 
 void RefreshControl::scrolled(ScrollView& sv, ScrollView::ScrollEvent event) {
+    // The footer stands at the content's end: rows added by a load move it at once, not at the
+    // next scroll.
+    if (event == ScrollView::ScrollEvent::DidResizeContent) return setNeedsLayout();
     if (isHidden() || state_ == State::Refreshing) {
         if (event == ScrollView::ScrollEvent::DidScroll) setNeedsLayout();
         return;

@@ -11,8 +11,10 @@ constexpr double kScrollAnimationDuration = 0.3;
 }
 
 void ScrollView::setContentSize(Size s) {
+    bool changed = !(s == contentSize_);
     contentSize_ = s;
     setNeedsLayout();
+    if (changed) notify(ScrollEvent::DidResizeContent);
 }
 
 void ScrollView::setContentOffset(Point offset) {
@@ -33,8 +35,10 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
 }
 
 void ScrollView::setContentInset(EdgeInsets inset) {
+    bool changed = !(inset == contentInset_);
     contentInset_ = inset;
     setNeedsLayout();
+    if (changed) notify(ScrollEvent::DidResizeContent);
 }
 
 Point ScrollView::minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }

@@ -26,7 +26,9 @@ public:
 // bounds origin. The touch path drags it; hosts scroll it with the wheel.
 class ScrollView : public View {
 public:
-    enum class ScrollEvent { DidScroll, WillBeginDragging, DidEndDragging };
+    // DidResizeContent: the content size or the insets changed (rows added or removed, a control
+    // that keeps itself in view), so what is placed at the content's edges moves with them.
+    enum class ScrollEvent { DidScroll, WillBeginDragging, DidEndDragging, DidResizeContent };
     using ScrollObserver = std::function<void(ScrollView&, ScrollEvent)>;
 
     using View::View;

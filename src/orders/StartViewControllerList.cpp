@@ -68,6 +68,13 @@ void StartViewController::setUpList() {
     newsListTab->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(me()));
     newsListTab->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
     newsListTab->setBackgroundColor(platform::Color::clear());
+    // The floating refresh button lies over the list's bottom corner: the list can scroll its
+    // last row clear of it.
+    if (auto button = reBtn.lock()) {
+        const double covered = std::trunc(screen.height) - button->frame().y();
+        newsListTab->setContentInset({0, 0, covered, 0});
+        newsListTab->setScrollIndicatorInsets({0, 0, covered, 0});
+    }
     platform::addFooterWithTarget(newsListTab, me(), &StartViewController::footerRereshing);
     platform::addHeaderWithTarget(newsListTab, me(), &StartViewController::headerRereshing);
     newsListTab->registerNib(OrderHallCell::kNibName, OrderHallCell::kNibName);

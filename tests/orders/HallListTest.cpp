@@ -78,6 +78,31 @@ TEST(HallList, PagesFollowEachOtherAndARefreshStartsAgainAtPageZero) {
     EXPECT_THAT(pagesAsked(w), ElementsAre("0", "1", "2", "0", "1"));
 }
 
+// The paging footer stands below the last row as soon as a page adds rows (not where the content
+// ended before), and at the end of the list every row can be read above the refresh button.
+TEST(HallList, TheFooterFollowsTheRowsAndTheLastRowClearsTheRefreshButton) {
+    HallWorld w;
+    w.openHallWith(orders({"1", "2", "3", "4", "5", "6"}));
+    w.waitOutToasts();
+    auto footer = platform::RefreshControl::of(w.table(), platform::RefreshControl::Kind::Footer);
+    ASSERT_TRUE(footer);
+    auto rowsEnd = [&] { return w.table()->rectForRowAtIndexPath(platform::IndexPath::forRow(
+                                     w.table()->numberOfRowsInSection(0) - 1, 0)).maxY(); };
+
+    w.ui.pullFooter(w.table());
+    w.answer(HallWorld::kHallList, HallWorld::listReply(orders({"7", "8"})));
+    w.ui.layout();
+    EXPECT_EQ(footer->frame().y(), rowsEnd());
+    EXPECT_EQ(footer->statusLabel()->text(), "上拉可以加载更多数据");
+
+    auto table = w.table();
+    table->setContentOffset(table->maximumContentOffset());
+    w.ui.layout();
+    const double lastRowBottomOnScreen = table->convertPointToView({0, rowsEnd()}, nullptr).y;
+    const double buttonTop = w.hall()->reBtn.lock()->convertPointToView({0, 0}, nullptr).y;
+    EXPECT_LE(lastRowBottomOnScreen, buttonTop);
+}
+
 TEST(HallList, AFooterPullWhileOfflineSendsNothingAndSpendsNoPage) {
     HallWorld w;
     w.openHallWith(orders({"1"}));
