@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/net/Reachability.h"
 #include "platform/render/PaintContext.h"
 #include "platform/render/Presentation.h"
 #include "platform/render/TextLayout.h"
@@ -52,8 +53,9 @@ void webPage(PaintContext& pc, WebScrollView& view, const Rect& bounds);
 // A busy mark of twelve spokes around `centre`; `head` is the brightest.
 void spokes(PaintContext& pc, Point centre, double inner, double outer, double width, const Color& color, int head);
 
-// Over the whole screen, after the windows. `busy` shows the network activity mark.
-void statusBar(PaintContext& pc, const Size& screen, bool lightContent, bool busy);
+// Over the whole screen, after the windows. `busy` shows the network activity mark; `network` is
+// the phone's connection: a Wi-Fi mark, the cellular kind, or no service.
+void statusBar(PaintContext& pc, const Size& screen, bool lightContent, bool busy, NetworkStatus network);
 void alert(PaintContext& pc, QueuedAlert& alert, const Size& screen);
 
 }  // namespace painters

@@ -96,17 +96,32 @@ void Presentation::applyLayerAnimations(const View& view, ViewPresentation& p) c
                 p.alpha = value;
             continue;
         }
-        // Transitions: the new content comes in; what it replaces is not kept, so it is not shown.
+        // Transitions: the new look comes in over the old one, or the old one leaves over it.
         double rest = 1 - ease(t);
+        ViewPresentation::Transition tr;
+        tr.since = a->beginTime;
         if (a->type == TransitionType::Fade) {
-            p.alpha *= 1 - rest;
-        } else if (a->type == TransitionType::Push || a->type == TransitionType::MoveIn) {
+            tr.fade = 1 - rest;
+        } else {
             double w = p.frame.width(), h = p.frame.height();
-            if (a->subtype == TransitionSubtype::FromLeft) p.shift = {-w * rest, 0};
-            else if (a->subtype == TransitionSubtype::FromTop) p.shift = {0, -h * rest};
-            else if (a->subtype == TransitionSubtype::FromBottom) p.shift = {0, h * rest};
-            else p.shift = {w * rest, 0};
+            // The direction the content travels: a push "from the right" moves it leftwards.
+            Point away{-w, 0};
+            if (a->subtype == TransitionSubtype::FromLeft) away = {w, 0};
+            else if (a->subtype == TransitionSubtype::FromTop) away = {0, h};
+            else if (a->subtype == TransitionSubtype::FromBottom) away = {0, -h};
+            Point incoming{-away.x * rest, -away.y * rest};
+            Point outgoing{away.x * (1 - rest), away.y * (1 - rest)};
+            if (a->type == TransitionType::Push) {
+                tr.shift = incoming;
+                tr.leavingShift = outgoing;
+            } else if (a->type == TransitionType::MoveIn) {
+                tr.shift = incoming;
+            } else if (a->type == TransitionType::Reveal) {
+                tr.leavingShift = outgoing;
+                tr.leavingAbove = true;
+            }
         }
+        p.transition = tr;
     }
 }
 

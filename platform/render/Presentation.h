@@ -17,7 +17,17 @@ struct ViewPresentation {
     std::optional<Color> backgroundColor;
     AffineTransform transform;  // about the anchor point, as the layer applies it
     double cornerRadius = 0;
-    Point shift;                // a push or move-in transition slides the content by this much
+    // A layer transition under way: the view's new look comes in by `shift` and `fade` while what
+    // it showed before (drawn from the last frame) goes by `leavingShift`, beneath the new look or,
+    // for a reveal, above it.
+    struct Transition {
+        double since = 0;       // when it began: which transition this is
+        Point shift;
+        double fade = 1;        // the new look's opacity
+        Point leavingShift;
+        bool leavingAbove = false;
+    };
+    std::optional<Transition> transition;
 };
 
 // The presentation values of every view for the frame drawn at `now`: the property animations of

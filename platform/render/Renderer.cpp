@@ -85,11 +85,20 @@ std::shared_ptr<Bitmap> Renderer::renderScreen() {
 
 void Renderer::renderScreen(Bitmap& target) {
     stats_ = {};
+    for (auto& w : Application::sharedApplication()->windows()) w->layoutIfNeeded();
+    Presentation presentation(nowOrZero());
     target.draw([&](cairo_t* cr) {
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_paint(cr);
         cairo_scale(cr, scale_, scale_);
-        drawScreen(cr);
+        drawingScreen_ = true;
+        drawWindows(cr, presentation);
+        drawingScreen_ = false;
+    });
+    snapshots_.frameDrawn(target, presentation.now());
+    target.draw([&](cairo_t* cr) {
+        cairo_scale(cr, scale_, scale_);
+        drawOverScreen(cr, presentation.now());
     });
 }
 
@@ -110,24 +119,42 @@ std::shared_ptr<Bitmap> Renderer::renderView(View& view) {
     return bitmap;
 }
 
-void Renderer::drawScreen(cairo_t* cr) {
-    Size screen = screenSize();
-    auto app = Application::sharedApplication();
-    auto windows = app->windows();
+void Renderer::drawWindows(cairo_t* cr, const Presentation& presentation) {
+    auto windows = Application::sharedApplication()->windows();
     std::stable_sort(windows.begin(), windows.end(),
                      [](const auto& a, const auto& b) { return a->windowLevel() < b->windowLevel(); });
-    for (auto& w : windows) w->layoutIfNeeded();
-    Presentation presentation(nowOrZero());
     PaintContext pc{cr, presentation.now(), &stats_};
     for (auto& w : windows) drawView(pc, presentation, *w);
+}
 
+void Renderer::drawOverScreen(cairo_t* cr, double now) {
+    Size screen = screenSize();
+    auto app = Application::sharedApplication();
+    PaintContext pc{cr, now, &stats_};
     auto root = app->keyWindow() ? app->keyWindow()->rootViewController() : nullptr;
     if (!app->isStatusBarHidden() && !(root && root->prefersStatusBarHidden())) {
         bool light = app->statusBarStyle() == StatusBarStyle::LightContent ||
                      (root && root->preferredStatusBarStyle() == StatusBarStyle::LightContent);
-        painters::statusBar(pc, screen, light, app->isNetworkActivityIndicatorVisible());
+        auto reachability = Reachability::reachabilityForInternetConnection();
+        // A phone without a monitor to ask is on its cellular network, as before one is set.
+        NetworkStatus network =
+            reachability ? reachability->currentReachabilityStatus() : NetworkStatus::ReachableViaWWAN;
+        painters::statusBar(pc, screen, light, app->isNetworkActivityIndicatorVisible(), network);
     }
     if (auto alert = QueuedAlert::visibleAlert()) painters::alert(pc, *alert, screen);
+}
+
+// The view's look before its transition, from the frame's pixels under the view's bounds.
+std::shared_ptr<Bitmap> Renderer::leavingLook(cairo_t* cr, const View& view, const ViewPresentation& p) {
+    if (!drawingScreen_) return nullptr;  // a lone view has no earlier frame to come from
+    double x0 = 0, y0 = 0, x1 = p.frame.width(), y1 = p.frame.height();
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    const int left = static_cast<int>(std::lround(std::min(x0, x1)));
+    const int top = static_cast<int>(std::lround(std::min(y0, y1)));
+    return snapshots_.before(view, p.transition->since,
+                             {left, top, static_cast<int>(std::lround(std::max(x0, x1))) - left,
+                              static_cast<int>(std::lround(std::max(y0, y1))) - top});
 }
 
 void Renderer::drawView(PaintContext& pc, const Presentation& presentation, View& view) {
@@ -147,11 +174,40 @@ void Renderer::drawView(PaintContext& pc, const Presentation& presentation, View
         cairo_matrix_t m{p.transform.a, p.transform.b, p.transform.c, p.transform.d, p.transform.tx, p.transform.ty};
         cairo_transform(cr, &m);
     }
-    cairo_translate(cr, -ax + p.shift.x, -ay + p.shift.y);
+    cairo_translate(cr, -ax, -ay);
 
+    // Without a picture of the old look a transition would slide the new one in over nothing:
+    // the new look then shows at once.
+    std::shared_ptr<Bitmap> leaving = p.transition ? leavingLook(cr, view, p) : nullptr;
+    auto paintLeaving = [&] {
+        cairo_save(cr);
+        cairo_translate(cr, p.transition->leavingShift.x, p.transition->leavingShift.y);
+        cairo_scale(cr, size.width / leaving->width(), size.height / leaving->height());
+        cairo_set_source_surface(cr, leaving->surface(), 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    };
+    if (!leaving) {
+        drawLook(pc, presentation, view, p, alpha);
+    } else {
+        if (!p.transition->leavingAbove) paintLeaving();
+        cairo_save(cr);
+        cairo_translate(cr, p.transition->shift.x, p.transition->shift.y);
+        drawLook(pc, presentation, view, p, alpha * p.transition->fade);
+        cairo_restore(cr);
+        if (p.transition->leavingAbove) paintLeaving();
+    }
+    cairo_restore(cr);
+}
+
+// Background, content, subviews and border, in the view's own coordinates.
+void Renderer::drawLook(PaintContext& pc, const Presentation& presentation, View& view, const ViewPresentation& p,
+                        double alpha) {
+    cairo_t* cr = pc.cr;
+    const Size size = p.frame.size;
     const Rect local{0, 0, size.width, size.height};
     bool clips = view.clipsToBounds();
-    if (clips && outsideClip(cr, local)) return cairo_restore(cr);
+    if (clips && outsideClip(cr, local)) return;
     ++pc.stats->viewsDrawn;
     bool group = alpha < 0.999;
     if (group) cairo_push_group(cr);
@@ -191,7 +247,6 @@ void Renderer::drawView(PaintContext& pc, const Presentation& presentation, View
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, alpha);
     }
-    cairo_restore(cr);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/render/PaintContext.h"
 #include "platform/render/Presentation.h"
+#include "platform/render/TransitionSnapshots.h"
 #include "platform/ui/View.h"
 
 namespace platform {
@@ -11,7 +12,8 @@ namespace platform {
 // Draws what the phone's screen shows: the windows of the current Process with their view trees,
 // the status bar, and the alert or action sheet in front, at `scale` pixels per point (a 320x568
 // screen at 2x is 640x1136 pixels). Views are read, never changed, except for the layout pass the
-// phone also runs before it draws. Main thread only.
+// phone also runs before it draws. A layer transition shows the view's old look leaving, taken
+// from the last frame this renderer drew before the transition began. Main thread only.
 class Renderer {
 public:
     static constexpr double kScale = 2;
@@ -30,10 +32,16 @@ public:
     double scale() const { return scale_; }
 
 private:
-    void drawScreen(cairo_t* cr);
+    void drawWindows(cairo_t* cr, const Presentation& presentation);
+    void drawOverScreen(cairo_t* cr, double now);
     void drawView(PaintContext& pc, const Presentation& presentation, View& view);
+    void drawLook(PaintContext& pc, const Presentation& presentation, View& view, const ViewPresentation& p,
+                  double alpha);
+    std::shared_ptr<Bitmap> leavingLook(cairo_t* cr, const View& view, const ViewPresentation& p);
     double scale_;
     RenderStats stats_;
+    TransitionSnapshots snapshots_;
+    bool drawingScreen_ = false;
 };
 
 }  // namespace platform

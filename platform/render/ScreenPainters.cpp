@@ -30,10 +30,26 @@ void centredText(PaintContext& pc, const std::string& s, const Font& font, const
     text(pc, TextLayout(s, style, box.width()), box, TextLayout::Vertical::Center);
 }
 
+// The Wi-Fi mark: a dot and two arcs opening upwards from it, `x` its left edge.
+void wifiMark(cairo_t* cr, double x, const Color& ink) {
+    const double pi = 3.14159265358979323846;
+    const double cx = x + 7, cy = 15;
+    setSource(cr, ink);
+    cairo_arc(cr, cx, cy - 0.5, 1.4, 0, 2 * pi);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 1.6);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (double r : {4.5, 8.0}) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, cx, cy, r, -3 * pi / 4, -pi / 4);
+        cairo_stroke(cr);
+    }
+}
+
 }  // namespace
 
-// Signal, clock and battery; dark on light screens, white on dark ones.
-void statusBar(PaintContext& pc, const Size& screen, bool lightContent, bool busy) {
+// Signal, network, clock and battery; dark on light screens, white on dark ones.
+void statusBar(PaintContext& pc, const Size& screen, bool lightContent, bool busy, NetworkStatus network) {
     cairo_t* cr = pc.cr;
     Color ink = lightContent ? Color::white() : Color::black();
     TextStyle style;
@@ -42,15 +58,31 @@ void statusBar(PaintContext& pc, const Size& screen, bool lightContent, bool bus
     style.alignment = TextAlignment::Center;
     const Rect bar{0, 0, screen.width, 20};
     text(pc, TextLayout(DateFormatter::format(pc.now, "HH:mm"), style, 0), bar, TextLayout::Vertical::Center);
+    // Without service the signal's dots are hollow.
+    const bool service = network != NetworkStatus::NotReachable;
     for (int i = 0; i < 5; ++i) {
-        cairo_arc(cr, 7 + i * 6.5, 10, 2.75, 0, 2 * 3.14159265358979323846);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 7 + i * 6.5, 10, service ? 2.75 : 2.25, 0, 2 * 3.14159265358979323846);
         setSource(cr, ink);
-        cairo_fill(cr);
+        if (service) {
+            cairo_fill(cr);
+        } else {
+            cairo_set_line_width(cr, 1);
+            cairo_stroke(cr);
+        }
     }
     style.font = Font::systemFont(12);
     style.alignment = TextAlignment::Left;
-    text(pc, TextLayout("4G", style, 0), {40, 0, 30, 20}, TextLayout::Vertical::Center);
-    if (busy) spokes(pc, {64, 10}, 2.5, 5.5, 1.2, ink, static_cast<int>(std::floor(pc.now * 12)) % 12);
+    double kindEnd = 40;
+    if (network == NetworkStatus::ReachableViaWiFi) {
+        wifiMark(cr, 40, ink);
+        kindEnd = 55;
+    } else {
+        TextLayout kind(service ? "4G" : "无服务", style, 0);
+        text(pc, kind, {40, 0, kind.size().width + 1, 20}, TextLayout::Vertical::Center);
+        kindEnd = 40 + kind.size().width;
+    }
+    if (busy) spokes(pc, {kindEnd + 9, 10}, 2.5, 5.5, 1.2, ink, static_cast<int>(std::floor(pc.now * 12)) % 12);
     style.alignment = TextAlignment::Right;
     text(pc, TextLayout("100%", style, 0), {screen.width - 75, 0, 40, 20}, TextLayout::Vertical::Center);
     Rect battery{screen.width - 31, 6, 22, 9};

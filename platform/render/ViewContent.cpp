@@ -46,10 +46,27 @@ void imageView(PaintContext& pc, ImageView& view, const Rect& bounds) {
     image(pc, *shown, bounds, view.contentMode(), tint, shade);
 }
 
+// The bar's back indicator: a chevron before the back button's title, in the title's colour.
+void backIndicator(PaintContext& pc, Button& view, const Rect& bounds) {
+    auto bar = std::dynamic_pointer_cast<NavigationBar>(view.superview());
+    if (!bar || bar->backButton().get() != &view) return;
+    cairo_t* cr = pc.cr;
+    const double x = bounds.x() + 2, midY = bounds.midY();
+    cairo_move_to(cr, x + 10, midY - 10);
+    cairo_line_to(cr, x + 0.5, midY);
+    cairo_line_to(cr, x + 10, midY + 10);
+    setSource(cr, view.currentTitleColor());
+    cairo_set_line_width(cr, 3);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
 void button(PaintContext& pc, Button& view, const Rect& bounds) {
     Image background = view.currentBackgroundImage();
     if (!background.isEmpty() || !background.name().empty())
         image(pc, background, bounds, ContentMode::ScaleToFill, std::nullopt, buttonShade(view));
+    backIndicator(pc, view, bounds);
 }
 
 // The brightest spoke goes round once a second while it spins.

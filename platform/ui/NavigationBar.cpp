@@ -116,6 +116,7 @@ void NavigationBar::refresh() {
             title = below->navigationItem().title();
         backButton_->setTitle(title, ControlStateNormal);
         backButton_->setTitleColor(tintColor(), ControlStateNormal);
+        backButton_->setContentEdgeInsets({0, kBackIndicatorWidth, 0, 0});
         std::weak_ptr<NavigationBar> weak = self<NavigationBar>();
         backButton_->addAction(this, "back", [weak](const std::shared_ptr<Control>&) {
             if (auto bar = weak.lock())

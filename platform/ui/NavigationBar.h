@@ -35,6 +35,10 @@ public:
     NavigationBar();
     std::string className() const override { return "UINavigationBar"; }
 
+    // The back button's title starts this far in: the back indicator (a chevron in the tint
+    // colour, drawn by the renderer) stands before it.
+    static constexpr double kBackIndicatorWidth = 18;
+
     std::optional<Color> barTintColor() const { return barTintColor_; }
     void setBarTintColor(std::optional<Color> c) { barTintColor_ = c; }
     BarStyle barStyle() const { return barStyle_; }

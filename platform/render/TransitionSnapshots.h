@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+#include <unordered_map>
+
+#include "platform/graphics/Bitmap.h"
+
+namespace platform {
+
+class View;
+
+// What a view showed before a layer transition began, for the frames that draw the transition:
+// the view's part of the last frame drawn before it. A transition is added after the view has
+// changed, so, as on the phone, the old look can only come from what was last on screen.
+class TransitionSnapshots {
+public:
+    // A pixel rectangle of the frame.
+    struct Area {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+
+    // The picture of `area` from the last frame drawn before the transition that began at
+    // `since`, taken the first time that transition is drawn and kept while it runs; none when
+    // no frame was drawn before it.
+    std::shared_ptr<Bitmap> before(const View& view, double since, Area area);
+
+    // Called once the windows of a frame shown at `time` are drawn (before the status bar and
+    // alerts, which never move with a view): keeps the frame for the transitions of the next
+    // one and forgets those that this one no longer drew.
+    void frameDrawn(const Bitmap& windows, double time);
+
+private:
+    struct Entry {
+        double since = 0;
+        std::shared_ptr<Bitmap> picture;
+        bool drawn = false;
+    };
+    std::shared_ptr<Bitmap> previous_;
+    double previousTime_ = 0;
+    std::unordered_map<const View*, Entry> entries_;
+};
+
+}  // namespace platform
