@@ -1,8 +1,10 @@
-// Draws the app's own pictures into resources/images, at twice their size in points ("@2x").
+// Draws the app's own pictures into resources/images, at twice their size in points ("@2x"), and,
+// given a second folder, the pictures the sandbox serves (resources/sandbox/pictures, as named).
 // Run by hand when a picture is added or changed; the PNG and JPEG files it writes are committed.
 //
 //   c++ -std=c++20 -O1 -I. -DCOURIER_SOURCE_DIR='"'$PWD'"' tools/make_images.cpp platform/graphics/Bitmap.cpp \
-//       $(pkg-config --cflags --libs pangocairo libjpeg) -o /tmp/make_images && /tmp/make_images resources/images
+//       $(pkg-config --cflags --libs pangocairo libjpeg) -o /tmp/make_images && \
+//   /tmp/make_images resources/images resources/sandbox/pictures
 #include <pango/pangocairo.h>
 
 #include <cmath>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/graphics/Bitmap.h"
@@ -318,32 +321,83 @@ std::vector<Picture> pictures() {
     return list;
 }
 
+// The hall's daily picture (300 by 400 points): the day's offer to couriers on a warm card.
+void dailyPicture(cairo_t* cr, double w, double h) {
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgb(sky, 0, 1.0, 0.62, 0.16);
+    cairo_pattern_add_color_stop_rgb(sky, 1, 0.93, 0.3, 0.2);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_set_source(cr, sky);
+    cairo_fill(cr);
+    cairo_pattern_destroy(sky);
+    for (const auto& [x, y, r] : {std::tuple{250.0, 40.0, 70.0}, {30.0, 150.0, 45.0}, {270.0, 230.0, 30.0}}) {
+        cairo_arc(cr, x, y, r, 0, 2 * kPi);
+        fill(cr, kWhite, 0.1);
+    }
+
+    roundedRect(cr, w / 2 - 45, 26, 90, 26, 13);
+    fill(cr, kWhite, 0.25);
+    text(cr, "今日福利", 14, true, kWhite, w / 2, 39);
+    text(cr, "午高峰冲单奖", 36, true, kWhite, w / 2, 92);
+    text(cr, "11:00—13:00 每完成一单 多得 ¥2", 15, false, kWhite, w / 2, 132);
+
+    // A courier's scooter with its delivery box, on the road.
+    cairo_move_to(cr, 40, 262), cairo_line_to(cr, w - 40, 262);
+    stroke(cr, kWhite, 2);
+    for (double x : {110.0, 196.0}) {
+        cairo_arc(cr, x, 244, 16, 0, 2 * kPi);
+        stroke(cr, kWhite, 5);
+        cairo_arc(cr, x, 244, 4, 0, 2 * kPi);
+        fill(cr, kWhite);
+    }
+    cairo_move_to(cr, 110, 244), cairo_line_to(cr, 128, 214), cairo_line_to(cr, 180, 214);
+    cairo_line_to(cr, 196, 244), cairo_line_to(cr, 212, 186);
+    cairo_move_to(cr, 204, 186), cairo_line_to(cr, 224, 186);
+    stroke(cr, kWhite, 6);
+    roundedRect(cr, 96, 164, 62, 46, 6);
+    fill(cr, kWhite);
+    text(cr, "送", 22, true, kOrange, 127, 187);
+    for (double y : {226.0, 236.0, 246.0}) {
+        cairo_move_to(cr, 60 - (y - 226) * 0.6, y), cairo_line_to(cr, 84 - (y - 226) * 0.6, y);
+        stroke(cr, kWhite, 2);
+    }
+
+    roundedRect(cr, 16, 284, w - 32, 100, 12);
+    fill(cr, kWhite);
+    text(cr, "今天已有 128 位骑手参与", 14, false, kGrey, w / 2, 308);
+    roundedRect(cr, 50, 328, w - 100, 40, 20);
+    fill(cr, kRed);
+    text(cr, "去大厅接单", 17, true, kWhite, w / 2, 348);
+}
+
 std::filesystem::path twiceName(const std::filesystem::path& file) {
     return file.parent_path() / (file.stem().string() + "@2x" + file.extension().string());
+}
+
+void write(const Picture& picture, const std::filesystem::path& path) {
+    auto bitmap = platform::Bitmap::create(static_cast<int>(std::ceil(picture.width * kScale)),
+                                           static_cast<int>(std::ceil(picture.height * kScale)));
+    bitmap->draw([&](cairo_t* cr) {
+        cairo_scale(cr, kScale, kScale);
+        picture.draw(cr, picture.width, picture.height);
+    });
+    std::filesystem::create_directories(path.parent_path());
+    bool jpeg = path.extension() == ".jpg";
+    auto bytes = jpeg ? bitmap->encodeJPEG(0.8) : bitmap->encodePNG();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    std::printf("%s %zu bytes\n", path.c_str(), bytes.size());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s DIR [SANDBOX_PICTURES_DIR]\n", argv[0]);
         return 2;
     }
     std::filesystem::path dir = argv[1];
-    for (const auto& picture : pictures()) {
-        auto bitmap = platform::Bitmap::create(static_cast<int>(std::ceil(picture.width * kScale)),
-                                               static_cast<int>(std::ceil(picture.height * kScale)));
-        bitmap->draw([&](cairo_t* cr) {
-            cairo_scale(cr, kScale, kScale);
-            picture.draw(cr, picture.width, picture.height);
-        });
-        auto path = dir / twiceName(picture.file);
-        std::filesystem::create_directories(path.parent_path());
-        bool jpeg = path.extension() == ".jpg";
-        auto bytes = jpeg ? bitmap->encodeJPEG(0.8) : bitmap->encodePNG();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
-        std::printf("%s %zu bytes\n", path.c_str(), bytes.size());
-    }
+    for (const auto& picture : pictures()) write(picture, dir / twiceName(picture.file));
+    if (argc == 3) write({"daily.png", 300, 400, dailyPicture}, std::filesystem::path(argv[2]) / "daily.png");
     return 0;
 }
