@@ -15,7 +15,8 @@ using Json = nlohmann::json;
 // Talks to an in-process sandbox over real HTTP on 127.0.0.1, form-encoded as the app does.
 class SandboxClient {
 public:
-    explicit SandboxClient(sandbox::InProcessSandbox& sandbox) : client_("127.0.0.1", sandbox.port()) {
+    explicit SandboxClient(sandbox::InProcessSandbox& sandbox) : SandboxClient(sandbox.port()) {}
+    explicit SandboxClient(int port) : client_("127.0.0.1", port) {
         client_.set_read_timeout(5, 0);
         client_.set_tcp_nodelay(true);
     }

@@ -81,13 +81,13 @@ std::string CourierBook::openSession(Courier& courier, std::mt19937_64& random) 
     char token[40];
     std::snprintf(token, sizeof token, "%016llx%016llx", static_cast<unsigned long long>(random()),
                   static_cast<unsigned long long>(random()));
-    courier.tokens.insert(token);
+    courier.tokens.insert(tokenDigest(token));
     return token;
 }
 
 bool CourierBook::hasSession(std::int64_t id, const std::string& token) {
     Courier* courier = find(id);
-    return courier && !token.empty() && courier->tokens.count(token);
+    return courier && !token.empty() && courier->tokens.count(tokenDigest(token));
 }
 
 }  // namespace sandbox

@@ -11,14 +11,36 @@
 
 namespace sandbox {
 
+// A courier's password as the platform keeps it, in memory and in the state file: a salted, slow
+// hash, never the text itself. Assigning a text hashes it; comparing with a text checks it.
+class StoredPassword {
+public:
+    StoredPassword() = default;
+    StoredPassword& operator=(const std::string& password);
+    bool matches(const std::string& password) const;
+    friend bool operator==(const StoredPassword& stored, const std::string& password) {
+        return stored.matches(password);
+    }
+    // "pbkdf2-sha256$ITERATIONS$SALT$HASH", salt and hash in hex.
+    const std::string& encoded() const { return encoded_; }
+    // None for a text that is not such an encoding.
+    static std::optional<StoredPassword> fromEncoded(const std::string& text);
+
+private:
+    std::string encoded_;
+};
+
+// What the platform keeps of a session token: its SHA-256 in hex.
+std::string tokenDigest(const std::string& token);
+
 struct Courier {
     std::int64_t id = 0;
     std::string account;
-    std::string password;
+    StoredPassword password;
     Json name;                          // text, or null until the profile form is sent
     int authentication = 0;             // 1 once the platform's staff approved the courier
     Json profile = Json::object();
-    std::set<std::string> tokens;       // open sessions
+    std::set<std::string> tokens;       // open sessions, by tokenDigest()
     std::string pushToken;              // the push client id the app uploaded; empty = none
     bool hasPosition = false;
     double latitude = 0, longitude = 0;
@@ -46,6 +68,11 @@ public:
 
     std::string openSession(Courier& courier, std::mt19937_64& random);
     bool hasSession(std::int64_t id, const std::string& token);
+
+    // Kept between runs (CourierBookState.cpp): the couriers with their sessions, and the codes.
+    Json saveState() const;
+    // Throws nlohmann::json::exception or SandboxStateError for a part it cannot read.
+    void restoreState(const Json& state);
 
 private:
     struct SmsCode {

@@ -77,6 +77,11 @@ public:
     Json listItem(const Order& order, std::int64_t viewer) const;
     Json record(const Order& order, std::int64_t viewer) const;
 
+    // Kept between runs (OrderBookState.cpp): every order where it stands on its road.
+    Json saveState() const;
+    // Throws nlohmann::json::exception or SandboxStateError for a part it cannot read.
+    void restoreState(const Json& state);
+
 private:
     static Order fromSeed(const OrderSeed& seed, const SandboxData& data);
     std::map<std::int64_t, Order> orders_;

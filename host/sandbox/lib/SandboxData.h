@@ -18,6 +18,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A part of the kept state that cannot be read back; the message names what is wrong.
+class SandboxStateError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 struct SandboxSettings {
     std::int64_t versionCode = 0;
     std::string versionName;

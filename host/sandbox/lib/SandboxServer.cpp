@@ -88,13 +88,15 @@ bool SandboxServer::start() {
         error_ = "the server was started before";
         return false;
     }
+    SandboxData data;
     try {
-        world_ = std::make_unique<SandboxWorld>(SandboxData::load(options_.dataDirectory), options_.clock, options_.seed,
-                                                push_, [this](const std::string& line) { log(line); });
+        data = SandboxData::load(options_.dataDirectory);
     } catch (const SandboxDataError& e) {
         error_ = std::string("sandbox data: ") + e.what();
         return false;
     }
+    world_ = makeWorld(data);
+    const std::optional<int> keptPort = restoreState(data);
     // The library's default also sets SO_REUSEPORT, which would let a second server share a taken
     // port without a word; only the quick rebind of SO_REUSEADDR is wanted.
     http_->set_socket_options([](socket_t sock) {
@@ -108,7 +110,10 @@ bool SandboxServer::start() {
     http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     route();
     if (options_.port == 0) {
-        port_ = http_->bind_to_any_port("127.0.0.1");
+        // The port of the last run, when it is free, keeps the picture addresses that the app
+        // stored then pointing here.
+        if (keptPort && http_->bind_to_port("127.0.0.1", *keptPort)) port_ = *keptPort;
+        else port_ = http_->bind_to_any_port("127.0.0.1");
     } else {
         port_ = http_->bind_to_port("127.0.0.1", options_.port) ? options_.port : -1;
     }
@@ -140,6 +145,52 @@ void SandboxServer::stop() {
     ConnectionCloser::shutdownAccepted(port_);
     if (listener_.joinable()) listener_.join();
     if (ticker_.joinable()) ticker_.join();
+    saveState();
+}
+
+std::unique_ptr<SandboxWorld> SandboxServer::makeWorld(SandboxData data) {
+    return std::make_unique<SandboxWorld>(std::move(data), options_.clock, options_.seed, push_,
+                                          [this](const std::string& line) { log(line); });
+}
+
+std::optional<int> SandboxServer::restoreState(const SandboxData& data) {
+    if (options_.stateFile.empty()) return std::nullopt;
+    state_ = std::make_unique<SandboxStateFile>(options_.stateFile);
+    stateChanged_ = true;  // the file is written at least once, if only to hold the demo data
+    const std::string where = options_.stateFile.string();
+    if (options_.fresh) {
+        stateNote_ = "started from the demo data; what " + where + " kept is replaced";
+        return std::nullopt;
+    }
+    try {
+        auto kept = state_->read();
+        if (!kept) return std::nullopt;
+        world_->restoreState(kept->parts);
+        stateNote_ = "the couriers, sessions and orders of earlier runs are read from " + where;
+        stateChanged_ = false;
+        return kept->port;
+    } catch (const SandboxStateError& e) {
+        world_ = makeWorld(data);
+        const auto aside = state_->setAside();
+        stateNote_ = "the state kept in " + where + " cannot be read (" + e.what() + "): started from the demo data" +
+                     (aside.empty() ? "" : "; the unreadable file is now " + aside.string());
+        return std::nullopt;
+    }
+}
+
+bool SandboxServer::saveState() {
+    if (!state_ || !world_) return true;
+    // Cleared before the world is read: a change while the file is written marks it again.
+    stateChanged_ = false;
+    Json parts;
+    {
+        std::lock_guard<std::mutex> lock(world_->mutex());
+        parts = world_->saveState();
+    }
+    if (state_->write(parts, port_)) return true;
+    if (!stateWriteFailed_) log("cannot write the state file " + state_->path().string());
+    stateWriteFailed_ = true;
+    return false;
 }
 
 bool SandboxServer::running() const { return started_ && http_->is_running(); }
@@ -152,7 +203,7 @@ std::vector<std::string> SandboxServer::endpointPaths() const { return router_.p
 void SandboxServer::tick() {
     if (!world_) return;
     std::lock_guard<std::mutex> lock(world_->mutex());
-    world_->tick();
+    if (world_->tick()) stateChanged_ = true;
 }
 
 void SandboxServer::tickerMain() {
@@ -162,6 +213,8 @@ void SandboxServer::tickerMain() {
         if (stopping_) break;
         lock.unlock();
         tick();
+        // Changes reach the file within a tick, so a run that ends without stop() loses little.
+        if (stateChanged_) saveState();
         lock.lock();
     }
 }
@@ -175,6 +228,7 @@ std::optional<std::string> SandboxServer::lastSmsCode(const std::string& account
 std::int64_t SandboxServer::spawnOrder() {
     if (!world_) return 0;
     std::lock_guard<std::mutex> lock(world_->mutex());
+    stateChanged_ = true;
     return world_->spawnOrder().id;
 }
 
@@ -194,6 +248,7 @@ void SandboxServer::route() {
                 world_->tick();
                 ApiRequest request{form, *world_, pictureBase(req, baseUrl())};
                 reply = ApiRouter::answer(*endpoint, request);
+                stateChanged_ = true;
             }
             res.set_content(dump(reply), kReplyType);
             if (options_.logRequests) log("POST " + req.path + " -> " + dump(reply.value("code", Json())));

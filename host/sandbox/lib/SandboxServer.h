@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "host/sandbox/lib/ApiRouter.h"
 #include "host/sandbox/lib/PushHub.h"
+#include "host/sandbox/lib/SandboxStateFile.h"
 #include "host/sandbox/lib/SandboxWorld.h"
 #include "platform/foundation/Clock.h"
 
@@ -30,6 +32,12 @@ struct SandboxOptions {
     Logger logger;                               // none: lines go to standard error
     std::size_t threads = 32;                    // each open connection holds one
     bool logRequests = false;
+    // Where the platform's state (couriers, sessions, orders, codes) is kept between runs:
+    // read back at start, written a moment after each change and when the server stops. Empty:
+    // every start is a fresh one from the demo data. A file that cannot be read is moved aside
+    // and the server starts from the demo data, saying so in stateNote().
+    std::filesystem::path stateFile;
+    bool fresh = false;                          // start from the demo data whatever the file keeps
 };
 
 // A local stand-in of the platform's HTTP API on 127.0.0.1: the endpoints under "/main/" and
@@ -60,6 +68,13 @@ public:
     // orders ("publish"). Requests run it too, before they are answered.
     void tick();
 
+    // What became of the kept state at start, for people: read back, or unreadable and set
+    // aside, or replaced by a fresh start; empty when there was none to read.
+    const std::string& stateNote() const { return stateNote_; }
+    // Writes the kept state now; false when the file could not be written. Without a state file
+    // there is nothing to write.
+    bool saveState();
+
     // State for tests and hosts.
     std::optional<std::string> lastSmsCode(const std::string& account) const;
     // A new open order, announced as "publish"; 0 before start().
@@ -78,6 +93,10 @@ private:
     void route();
     void log(const std::string& line) const;
     void tickerMain();
+    // Reads the kept state into the world (made afresh from `data` when it cannot be read); the
+    // port the server listened on last time, when the state names one.
+    std::optional<int> restoreState(const SandboxData& data);
+    std::unique_ptr<SandboxWorld> makeWorld(SandboxData data);
 
     SandboxOptions options_;
     std::string error_;
@@ -92,6 +111,10 @@ private:
     std::condition_variable tickerWake_;
     bool started_ = false;
     bool stopping_ = false;
+    std::unique_ptr<SandboxStateFile> state_;
+    std::string stateNote_;
+    std::atomic<bool> stateChanged_{false};
+    std::atomic<bool> stateWriteFailed_{false};
 };
 
 }  // namespace sandbox

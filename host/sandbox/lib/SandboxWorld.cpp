@@ -21,9 +21,11 @@ void SandboxWorld::log(const std::string& line) const {
     if (logger_) logger_(line);
 }
 
-void SandboxWorld::tick() {
+bool SandboxWorld::tick() {
     const double t = now();
-    for (const OrderEvent& event : orders_.tick(t)) {
+    const auto events = orders_.tick(t);
+    bool happened = !events.empty();
+    for (const OrderEvent& event : events) {
         Order* order = orders_.find(event.orderId);
         const std::string id = std::to_string(event.orderId);
         if (event.kind == OrderEvent::Kind::Allocated) {
@@ -39,7 +41,9 @@ void SandboxWorld::tick() {
     if (nextSpawn_ > 0 && nextSpawn_ <= t) {
         if (orders_.openCount() < data_.generator.maxOpen) spawnOrder();
         nextSpawn_ = t + data_.generator.interval;
+        happened = true;
     }
+    return happened;
 }
 
 Order& SandboxWorld::spawnOrder() {

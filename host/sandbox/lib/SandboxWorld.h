@@ -5,6 +5,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "host/sandbox/lib/CourierBook.h"
 #include "host/sandbox/lib/OrderBook.h"
@@ -27,8 +28,8 @@ public:
     double now() const { return clock_->now(); }
     double startTime() const { return start_; }
 
-    // Runs what fell due by now: allocations, add-on orders, new orders.
-    void tick();
+    // Runs what fell due by now: allocations, add-on orders, new orders. True when anything did.
+    bool tick();
 
     const SandboxData& data() const { return data_; }
     CourierBook& couriers() { return couriers_; }
@@ -42,12 +43,29 @@ public:
     // To the clients whose id the courier uploaded as push token; to every client when none.
     std::size_t pushToCourier(std::int64_t courier, const PushMessage& message);
 
+    // The state kept between runs: one JSON value per part of the world, under the part's name
+    // (SandboxWorldState.cpp holds the list of parts; host/sandbox/README.md says how one joins).
+    Json saveState() const;
+    // Reads back what saveState() wrote; a part the state does not hold keeps what it has, a part
+    // it does not know is passed over. Throws SandboxStateError or nlohmann::json::exception when
+    // a part cannot be read, with the world then part restored: start it over from the demo data.
+    void restoreState(const Json& parts);
+
     // The user record of the login and session-check replies (without the server token).
     Json userRecord(const Courier& courier, const std::string& pictureBase);
     // `value` as an absolute address: relative ones name a picture served here.
     static std::string absolute(const std::string& pictureBase, const std::string& value);
 
 private:
+    struct StatePart {
+        const char* name;
+        std::function<Json()> save;
+        std::function<void(const Json&)> restore;
+    };
+    std::vector<StatePart> stateParts();
+    Json saveClock() const;
+    void restoreClock(const Json& j);
+
     mutable std::mutex mutex_;
     SandboxData data_;
     std::shared_ptr<platform::Clock> clock_;

@@ -1,0 +1,173 @@
+// The platform's state kept in a file between runs: what comes back in the next run, what the
+// file never holds, and an unreadable or set-aside file.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "host/sandbox/lib/SandboxServer.h"
+#include "tests/sandbox/SandboxClient.h"
+#include "tests/support/TestProcess.h"
+
+namespace sandbox_test {
+namespace {
+
+namespace fs = std::filesystem;
+using sandbox::InProcessSandbox;
+
+const std::string kSendCode = SandboxClient::main("/UserCenter/Index/sendSMSCode");
+const std::string kLoginByCode = SandboxClient::main("/UserCenter/Index/login");
+const std::string kCheckUser = SandboxClient::main("/UserCenter/Index/checkUser");
+const std::string kGrab = SandboxClient::main("/Home/Ordergrab/service_grab");
+
+// One run of the platform over a state file, on a clock of the test's (shared between runs, as
+// the wall clock is).
+class PlatformRun {
+public:
+    PlatformRun(const fs::path& state, std::shared_ptr<platform::Clock> clock, bool fresh = false) {
+        sandbox::SandboxOptions options;
+        options.clock = std::move(clock);
+        options.stateFile = state;
+        options.fresh = fresh;
+        options.logger = [this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            log_.push_back(line);
+        };
+        server = std::make_unique<sandbox::SandboxServer>(std::move(options));
+        if (!server->start()) throw std::runtime_error(server->error());
+        client = std::make_unique<SandboxClient>(server->port());
+    }
+    ~PlatformRun() { server->stop(); }
+    std::string code(const std::string& account) { return server->lastSmsCode(account).value_or(""); }
+    Json checkUser(const std::string& id, const std::string& token) {
+        return client->api(kCheckUser, {{"user_id", id}, {"server_token", token}, {"app_type", "1"}});
+    }
+
+    std::unique_ptr<sandbox::SandboxServer> server;
+    std::unique_ptr<SandboxClient> client;
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> log_;
+};
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class SandboxState : public ::testing::Test {
+protected:
+    void SetUp() override { folder_ = testing_support::TestProcess::makeTempHome(); }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    fs::path state() const { return folder_ / "sandbox-state.json"; }
+    std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
+    fs::path folder_;
+};
+
+}  // namespace
+
+TEST_F(SandboxState, SessionsOrdersCouriersAndCodesComeBackInTheNextRun) {
+    const std::string newPhone = "13911112222";
+    std::string token, pendingCode;
+    {
+        PlatformRun first(state(), clock);
+        token = first.client->loginByPassword(InProcessSandbox::kDemoPhone, InProcessSandbox::kDemoPassword)["data"]["server_sign"];
+        ASSERT_EQ(first.client->code(kGrab, {{"user_id", "1001"}, {"order_id", "10001"}, {"distance", "500"}}), 30007);
+        clock->set(clock->now() + 6);
+        first.server->tick();  // allocated to the demo courier
+        first.client->api(kSendCode, {{"user_account", newPhone}, {"app_type", "1"}, {"scene_type", "2"}, {"sms_type", "1"}});
+        ASSERT_EQ(first.client->code(SandboxClient::main("/UserCenter/Index/register"),
+                                     {{"user_account", newPhone}, {"msg_code", first.code(newPhone)},
+                                      {"user_password", "secret1"}, {"app_version", "2.3.1"}, {"user_terminal", "0"}}),
+                  20011);
+        first.client->api(kSendCode, {{"user_account", InProcessSandbox::kWaitingPhone}, {"app_type", "1"},
+                                      {"scene_type", "1"}, {"sms_type", "1"}});
+        pendingCode = first.code(InProcessSandbox::kWaitingPhone);
+    }
+    // The file keeps neither passwords nor session tokens, and is the user's alone.
+    const std::string kept = fileText(state());
+    EXPECT_EQ(kept.find("secret1"), std::string::npos);
+    EXPECT_EQ(kept.find(InProcessSandbox::kDemoPassword), std::string::npos);
+    EXPECT_EQ(kept.find(token), std::string::npos);
+    struct stat info {};
+    ASSERT_EQ(::stat(state().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    clock->set(clock->now() + 60);
+    PlatformRun second(state(), clock);
+    EXPECT_NE(second.server->stateNote().find("read from"), std::string::npos) << second.server->stateNote();
+    const Json session = second.checkUser("1001", token);
+    EXPECT_EQ(session["code"], 20011) << "the courier of yesterday is still logged in";
+    EXPECT_EQ(rowOf(second.client->hall("1001"), "10001")["grab_status"], 3) << "the grabbed order is still theirs";
+    EXPECT_EQ(second.client->loginByPassword(newPhone, "secret1")["code"], 20011);
+    EXPECT_EQ(second.client->loginByPassword(newPhone, "wrong12")["code"], 20012);
+    EXPECT_EQ(second.client->code(kLoginByCode, {{"user_account", InProcessSandbox::kWaitingPhone},
+                                                 {"user_terminal", "0"}, {"msg_code", pendingCode}, {"app_version", "2.3.1"}}),
+              20011)
+        << "a code sent before the restart still works within its five minutes";
+    // The random sequence goes on: the new run hands out no token of the old one.
+    const std::string again = second.client->loginByPassword(InProcessSandbox::kDemoPhone, InProcessSandbox::kDemoPassword)["data"]["server_sign"];
+    EXPECT_NE(again, token);
+}
+
+TEST_F(SandboxState, AnUnreadableFileIsSetAsideAndTheDemoDataServes) {
+    const struct {
+        const char* what;
+        std::string text;
+    } files[] = {
+        {"not JSON", "{\"sandbox_state\": 1, \"parts\": {"},
+        {"another format", R"({"sandbox_state": 7, "parts": {}})"},
+        {"a part of the wrong shape", R"({"sandbox_state": 1, "parts": {"couriers": {"couriers": "all of them"}}})"},
+        {"a password kept as text", R"({"sandbox_state": 1, "parts": {"couriers": {"next_id": 2, "codes": [], "last_codes": {},
+            "couriers": [{"id": 1, "account": "13800000000", "password": "demo1234", "name": null, "authentication": 0,
+            "profile": {}, "sessions": [], "push_token": "", "position": null}]}}})"},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.what);
+        std::ofstream(state(), std::ios::binary | std::ios::trunc) << file.text;
+        PlatformRun run(state(), clock);
+        EXPECT_NE(run.server->stateNote().find("cannot be read"), std::string::npos) << run.server->stateNote();
+        EXPECT_EQ(fileText(fs::path(state().string() + ".unreadable")), file.text) << "kept as it was";
+        EXPECT_EQ(run.client->loginByPassword(InProcessSandbox::kDemoPhone, InProcessSandbox::kDemoPassword)["code"], 20011);
+        EXPECT_EQ(run.client->loginByPassword("13800000000", "demo1234")["code"], 20002);
+    }
+}
+
+TEST_F(SandboxState, AFreshStartForgetsWhatTheFileKept) {
+    std::string token;
+    {
+        PlatformRun first(state(), clock);
+        token = first.client->loginByPassword(InProcessSandbox::kDemoPhone, InProcessSandbox::kDemoPassword)["data"]["server_sign"];
+    }
+    {
+        PlatformRun fresh(state(), clock, true);
+        EXPECT_NE(fresh.server->stateNote().find("demo data"), std::string::npos) << fresh.server->stateNote();
+        EXPECT_EQ(fresh.checkUser("1001", token)["code"], 20013);
+    }
+    PlatformRun after(state(), clock);
+    EXPECT_EQ(after.checkUser("1001", token)["code"], 20013) << "the fresh run's state replaced the old one";
+}
+
+// On the wall clock a change reaches the file a moment later, before the server stops, so a run
+// that is killed keeps what it did.
+TEST_F(SandboxState, AChangeIsWrittenSoonWithoutAStop) {
+    PlatformRun run(state(), std::make_shared<platform::SystemClock>());
+    const std::string token =
+        run.client->loginByPassword(InProcessSandbox::kDemoPhone, InProcessSandbox::kDemoPassword)["data"]["server_sign"];
+    const std::string digest = sandbox::tokenDigest(token);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (fileText(state()).find(digest) == std::string::npos && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_NE(fileText(state()).find(digest), std::string::npos);
+}
+
+}  // namespace sandbox_test
