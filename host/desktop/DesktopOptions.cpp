@@ -19,6 +19,8 @@ std::optional<DesktopOptions> DesktopOptions::parse(int argc, char** argv, std::
             options.headless = true;
         } else if (arg == "--verbose") {
             options.verbose = true;
+        } else if (arg == "--fresh") {
+            options.fresh = true;
         } else if (arg == "--script" || arg == "--shots" || arg == "--settings" || arg == "--home") {
             auto& into = arg == "--script" ? options.script
                          : arg == "--shots" ? options.shots
@@ -43,17 +45,23 @@ std::optional<DesktopOptions> DesktopOptions::parse(int argc, char** argv, std::
 
 std::string DesktopOptions::usage(const char* program) {
     return std::string("usage: ") + program +
-           " [--settings FILE] [--home DIR] [--verbose] [--help]\n"
-           "       " + program + " --headless --script FILE --shots DIR [--settings FILE] [--home DIR] [--verbose]\n"
+           " [--settings FILE] [--home DIR] [--fresh] [--verbose] [--help]\n"
+           "       " + program + " --headless --script FILE --shots DIR [--settings FILE] [--home DIR] [--fresh] [--verbose]\n"
            "  The app in a 320x568-point window, talking to a sandbox server started in-process (unless the\n"
            "  settings point at another server). Mouse: tap, drag, wheel. Keys: typing goes to the focused\n"
            "  field; F2 network on/off, F3 move the courier, F4 a new order (a push), F5 background/foreground,\n"
            "  F6 the order history, F7 the complaint screen.\n"
-           "  --headless plays a script without a window and saves a picture after each step:\n"
+           "  Calls and other apps the app opens show as a short banner and a line here.\n"
+           "  --headless plays a script without a window and saves a picture after each step (640x1136\n"
+           "  pixels: the screen at 2x; the script's points are the screen's 320x568):\n"
            "    wait SECONDS | until SECONDS TEXT | tap X Y | tap TEXT | drag X1 Y1 X2 Y2 | type TEXT | key NAME\n"
            "    | shot NAME   (until: the clock runs until TEXT is on screen, failing after SECONDS)\n"
            "    (# starts a comment)\n"
            "    key names: network, move, push, background, foreground, orders, complaint, return, backspace\n"
            "  --home DIR keeps the app's files there (default: ~/.local/share/courier for the window, a fresh\n"
-           "  temporary folder for --headless).\n";
+           "  temporary folder for --headless); the sandbox keeps its couriers, sessions, orders and codes\n"
+           "  there too, so a courier stays logged in from one run to the next.\n"
+           "  --fresh starts the sandbox from its demo data again.\n"
+           "  The SMS codes the sandbox sends are printed here; --verbose adds the sandbox's whole log (logins,\n"
+           "  grabs, allocations, new orders, pushes) on standard error.\n";
 }

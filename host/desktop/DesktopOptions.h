@@ -11,6 +11,7 @@ struct DesktopOptions {
     std::filesystem::path settings;  // empty: resources/settings.json (the in-process sandbox)
     std::filesystem::path home;      // the app's sandbox folder; empty: the default for the mode
     bool verbose = false;            // the sandbox's log on standard error
+    bool fresh = false;              // the in-process sandbox forgets what it kept from earlier runs
     bool help = false;
 
     // Reads the command line; none, with `error` set, when it makes no sense.

@@ -1,10 +1,13 @@
 #include "host/desktop/DesktopWorld.h"
 
 #include <cstdio>
+#include <mutex>
 #include <stdexcept>
+#include <vector>
 
 #include "host/desktop/NetworkSwitch.h"
 #include "host/sandbox/lib/SandboxServer.h"
+#include "platform/foundation/Process.h"
 #include "platform/geo/SimulatedLocation.h"
 #include "platform/geo/StraightRouteProvider.h"
 #include "platform/net/CurlHttpClient.h"
@@ -29,9 +32,59 @@ bool wantsInProcessSandbox(const platform::Settings& settings) {
            originOf(settings.mainApiBase).ends_with(":0");
 }
 
+void say(FILE* to, const std::string& line) {
+    std::fprintf(to, "%s\n", line.c_str());
+    std::fflush(to);
+}
+
+// The sandbox's log, from its threads. The SMS codes it "sends" always show on standard output,
+// since they are how a person logs in by SMS; the rest only with --verbose, on standard error.
+// Lines of the sandbox's start wait until its address has been announced, which comes first.
+class SandboxLog {
+public:
+    explicit SandboxLog(bool verbose) : verbose_(verbose) {}
+
+    void line(const std::string& text) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!open_) return held_.push_back(text);
+        write(text);
+    }
+    void open() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        open_ = true;
+        for (const auto& text : held_) write(text);
+        held_.clear();
+    }
+
+private:
+    void write(const std::string& text) {
+        if (text.rfind("SMS ", 0) == 0) say(stdout, "sandbox: " + text);
+        else if (verbose_) say(stderr, "sandbox: " + text);
+    }
+    const bool verbose_;
+    std::mutex mutex_;
+    bool open_ = false;
+    std::vector<std::string> held_;
+};
+
+// A line for an outside address the app opened: a call names its number.
+std::string outsideAddressLine(const std::string& url, bool opened) {
+    if (!opened) return "no app here opens " + url;
+    for (const char* scheme : {"tel://", "telprompt://", "tel:", "telprompt:"}) {
+        if (url.rfind(scheme, 0) == 0) return "would call " + url.substr(std::string(scheme).size());
+    }
+    return "would open " + url;
+}
+
+constexpr double kBannerSeconds = 3.0;
+
 }  // namespace
 
-DesktopWorld::DesktopWorld(const Options& options) {
+std::filesystem::path DesktopWorld::sandboxStateFile(const std::filesystem::path& home) {
+    return home / "sandbox-state.json";
+}
+
+DesktopWorld::DesktopWorld(const Options& options) : headless_(options.headless) {
     try {
         settings_ = options.settingsFile.empty() ? platform::Settings::defaults()
                                                  : platform::Settings::loadFile(options.settingsFile);
@@ -39,13 +92,17 @@ DesktopWorld::DesktopWorld(const Options& options) {
         throw std::runtime_error(std::string("settings: ") + e.what());
     }
     if (wantsInProcessSandbox(settings_)) {
+        auto log = std::make_shared<SandboxLog>(options.verbose);
         sandbox::SandboxOptions sandboxOptions;
-        sandboxOptions.logger = [verbose = options.verbose](const std::string& line) {
-            if (verbose) std::fprintf(stderr, "sandbox: %s\n", line.c_str());
-        };
+        sandboxOptions.logger = [log](const std::string& line) { log->line(line); };
+        sandboxOptions.stateFile = sandboxStateFile(options.home);
+        sandboxOptions.fresh = options.fresh;
         sandbox_ = std::make_unique<sandbox::SandboxServer>(std::move(sandboxOptions));
         if (!sandbox_->start()) throw std::runtime_error("sandbox: " + sandbox_->error());
         settings_ = settings_.withSandboxPort(sandbox_->port());
+        say(stdout, "courier: sandbox server on " + sandbox_->baseUrl());
+        if (!sandbox_->stateNote().empty()) say(stdout, "sandbox: " + sandbox_->stateNote());
+        log->open();
     }
 
     process_ = std::make_unique<platform::Process>(
@@ -62,6 +119,17 @@ DesktopWorld::DesktopWorld(const Options& options) {
     p.set<platform::LocationProvider>(location_);
     p.set<platform::RouteProvider>(std::make_shared<platform::StraightRouteProvider>());
     p.set<platform::PushClient>(std::make_shared<platform::StreamPushClient>(originOf(settings_.mainApiBase)));
+    platform::Application::sharedApplication()->setURLObserver([this](const std::string& url, bool opened) {
+        std::string line = outsideAddressLine(url, opened);
+        say(stdout, "courier: " + line);
+        banner_ = std::move(line);
+        bannerUntil_ = platform::mainLoop().now() + kBannerSeconds;
+    });
+}
+
+std::optional<std::string> DesktopWorld::banner() const {
+    if (banner_.empty() || platform::mainLoop().now() >= bannerUntil_) return std::nullopt;
+    return banner_;
 }
 
 DesktopWorld::~DesktopWorld() {
@@ -69,8 +137,6 @@ DesktopWorld::~DesktopWorld() {
     process_.reset();
     if (sandbox_) sandbox_->stop();
 }
-
-std::string DesktopWorld::sandboxAddress() const { return sandbox_ ? sandbox_->baseUrl() : std::string(); }
 
 std::string DesktopWorld::toggleNetwork() {
     bool on = !network_->isOn();

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/Process.h"
@@ -20,14 +21,19 @@ class NetworkSwitch;
 // and the platform services a phone would have: libcurl behind a network switch, the reachability
 // monitor, the simulated position and walking routes, the push stream, the renderer's text
 // measurer. It also plays the world's part: network on and off, the courier moving, a new order
-// pushed, the app sent to the background and back.
+// pushed, the app sent to the background and back. The app's calls and hand-offs to other apps
+// show as a short banner and a line on standard output.
 class DesktopWorld {
 public:
     struct Options {
         std::filesystem::path settingsFile;  // empty: resources/settings.json
-        std::filesystem::path home;          // the app's sandbox folder
-        bool verbose = false;
+        std::filesystem::path home;          // the app's sandbox folder; the sandbox's state lies there too
+        bool verbose = false;                // the sandbox's whole log on standard error
+        bool headless = false;
+        bool fresh = false;                  // the sandbox starts from its demo data, whatever it kept
     };
+    // Where the in-process sandbox keeps its state between runs, under the home folder.
+    static std::filesystem::path sandboxStateFile(const std::filesystem::path& home);
 
     // Throws std::runtime_error with a message for people when the settings cannot be read or
     // the sandbox cannot start.
@@ -38,8 +44,6 @@ public:
 
     platform::Process& process() { return *process_; }
     const platform::Settings& settings() const { return settings_; }
-    // "http://127.0.0.1:PORT" of the in-process sandbox; empty when the settings point elsewhere.
-    std::string sandboxAddress() const;
 
     // ---- the world's keys; each returns a line saying what happened
     std::string toggleNetwork();
@@ -47,6 +51,11 @@ public:
     std::string deliverPush();
     std::string setBackground(bool background);
     bool isBackground() const { return background_; }
+    bool isHeadless() const { return headless_; }
+
+    // What the host shows over the app for a moment: the outside address (a call, a store page,
+    // another app) the app just opened, which this machine cannot follow. None when nothing is due.
+    std::optional<std::string> banner() const;
 
 private:
     std::unique_ptr<sandbox::SandboxServer> sandbox_;  // declared first: it outlives the app's clients
@@ -56,5 +65,8 @@ private:
     std::shared_ptr<platform::HostReachability> reachability_;
     std::shared_ptr<platform::SimulatedLocation> location_;
     bool background_ = false;
+    bool headless_ = false;
     int moves_ = 0;
+    std::string banner_;
+    double bannerUntil_ = 0;
 };

@@ -7,6 +7,8 @@
 #include "host/desktop/StandInKeys.h"
 #include "platform/render/AlertLayout.h"
 #include "platform/foundation/Device.h"
+#include "platform/kit/DimmedOverlay.h"
+#include "platform/kit/ProgressHUD.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -61,6 +63,21 @@ std::vector<std::pair<std::shared_ptr<View>, Point>> onScreenShowing(const std::
         if (w->bounds().contains(centre)) out.emplace_back(v, centre);
     }
     return out;
+}
+
+// What a view that takes a touch is, for people: the overlays by their kind and text, other
+// views by their class and text.
+std::string describe(const std::shared_ptr<View>& hit) {
+    for (auto v = hit; v; v = v->superview()) {
+        if (auto hud = std::dynamic_pointer_cast<ProgressHUD>(v)) {
+            const bool busy = hud->mode() == ProgressHUD::Mode::Indeterminate;
+            return std::string(busy ? "a busy overlay" : "a toast") +
+                   (hud->labelText().empty() ? "" : " '" + hud->labelText() + "'");
+        }
+        if (std::dynamic_pointer_cast<DimmedOverlay>(v)) return "a dimmed overlay";
+    }
+    std::string text = ownText(*hit);
+    return "a " + hit->className() + (text.empty() ? "" : " showing '" + text + "'");
 }
 
 // One UTF-8 character at a time, as keys press them.
@@ -195,15 +212,25 @@ bool ScreenInput::tapText(const std::string& text) {
     auto views = onScreenShowing(w, text);
     for (auto it = views.rbegin(); it != views.rend(); ++it) {
         const auto& [candidate, centre] = *it;
-        // Tappable: the touch there reaches this view, one that holds it, or one it holds.
-        auto hit = w->hitTest(centre);
-        if (!hit) continue;
-        if (hit != candidate && !candidate->isDescendantOfView(hit.get()) && !hit->isDescendantOfView(candidate.get()))
-            continue;
+        if (!reaches(w, candidate, centre)) continue;
         tap(centre);
         return true;
     }
     return false;
+}
+
+// Tappable: the touch there reaches this view, one that holds it, or one it holds; or, for a
+// text that takes no touches (a label on a card), the view beneath it, which nothing covers.
+bool ScreenInput::reaches(const std::shared_ptr<Window>& w, const std::shared_ptr<View>& candidate, Point centre) {
+    auto hit = w->hitTest(centre);
+    if (!hit) return false;
+    if (hit == candidate || candidate->isDescendantOfView(hit.get()) || hit->isDescendantOfView(candidate.get()))
+        return true;
+    if (candidate->isUserInteractionEnabled()) return false;
+    std::vector<std::shared_ptr<View>> order;
+    shownViews(w, order);
+    auto at = [&](const std::shared_ptr<View>& v) { return std::find(order.begin(), order.end(), v) - order.begin(); };
+    return at(hit) < at(candidate);
 }
 
 bool ScreenInput::showsText(const std::string& text) {
@@ -214,4 +241,39 @@ bool ScreenInput::showsText(const std::string& text) {
     }
     auto w = window();
     return w && !onScreenShowing(w, text).empty();
+}
+
+std::string ScreenInput::whyNotTappable(const std::string& text) {
+    if (world_.isBackground()) return "the app is in the background (key foreground brings it back)";
+    if (auto layout = alertLayout()) {
+        std::string buttons;
+        for (const auto& b : layout->buttons()) buttons += (buttons.empty() ? "'" : ", '") + b.title + "'";
+        return "an alert is up and takes every touch; its buttons: " + buttons;
+    }
+    auto w = window();
+    if (!w) return "no window is shown";
+    std::string why;
+    auto views = onScreenShowing(w, text);
+    if (views.empty()) {
+        why = "'" + text + "' is not on screen";
+    } else {
+        const auto& [candidate, centre] = views.back();
+        auto hit = w->hitTest(centre);
+        why = hit ? "'" + text + "' is covered by " + describe(hit) : "'" + text + "' takes no touches there";
+    }
+    std::vector<std::shared_ptr<View>> shown;
+    shownViews(w, shown);
+    std::vector<std::string> texts;
+    for (const auto& v : shown) {
+        std::string t = ownText(*v);
+        Point centre = v->convertPointToView(v->bounds().center(), nullptr);
+        if (t.empty() || !w->bounds().contains(centre) || std::find(texts.begin(), texts.end(), t) != texts.end())
+            continue;
+        texts.push_back(t);
+    }
+    constexpr std::size_t kListed = 30;
+    std::string list;
+    for (std::size_t i = 0; i < texts.size() && i < kListed; ++i) list += (i ? ", '" : "'") + texts[i] + "'";
+    if (texts.size() > kListed) list += ", ...";
+    return why + "; on screen: " + (list.empty() ? "no text" : list);
 }

@@ -41,12 +41,17 @@ public:
     // Whether a view showing exactly `text` is on screen, also under an alert or another view
     // that covers it, or the alert or sheet that is up has a button of that title.
     bool showsText(const std::string& text);
+    // Why tapText(text) found nothing to tap, for people: what covers the text (a toast, a busy
+    // overlay, an alert) or that it is not on screen, and the texts that are.
+    std::string whyNotTappable(const std::string& text);
 
     // The names key() knows, for messages.
     static const std::vector<std::string>& keyNames();
 
 private:
     std::shared_ptr<platform::Window> window() const;
+    static bool reaches(const std::shared_ptr<platform::Window>& w, const std::shared_ptr<platform::View>& candidate,
+                        platform::Point centre);
     DesktopWorld& world_;
     bool alertTouch_ = false;
     bool ignoring_ = false;

@@ -148,7 +148,7 @@ bool ScriptPlayer::perform(const ScriptStep& step, std::string& error) {
         if (numbers(step.argument, 2, p)) {
             input_.tap({p[0], p[1]});
         } else if (!input_.tapText(step.argument)) {
-            error = "nothing visible and tappable shows '" + step.argument + "'";
+            error = "nothing visible and tappable shows '" + step.argument + "': " + input_.whyNotTappable(step.argument);
             return false;
         }
     } else if (step.verb == "drag") {
@@ -160,7 +160,10 @@ bool ScriptPlayer::perform(const ScriptStep& step, std::string& error) {
             return false;
         }
     } else if (step.verb == "key") {
-        if (auto said = input_.key(step.argument)) std::printf("%s\n", said->c_str());
+        if (auto said = input_.key(step.argument)) {
+            std::printf("%s\n", said->c_str());
+            std::fflush(stdout);
+        }
     } else if (step.verb == "shot") {
         runFor(0);
         return save(step.argument, error);

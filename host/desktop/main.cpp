@@ -26,9 +26,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     try {
         HomeFolder home(options->home, options->headless);
-        DesktopWorld world({options->settings, home.path(), options->verbose});
-        if (auto address = world.sandboxAddress(); !address.empty())
-            std::printf("courier: sandbox server on %s\n", address.c_str());
+        DesktopWorld world({options->settings, home.path(), options->verbose, options->headless, options->fresh});
         launchApplication();
         ScreenInput input(world);
         if (options->headless) return ScriptPlayer::runFile(world, input, options->script, options->shots);

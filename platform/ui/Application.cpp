@@ -93,9 +93,13 @@ bool Application::canOpenURL(const std::string& url) const {
 
 bool Application::openURL(const std::string& url) {
     requested_.push_back(url);
-    if (!canOpenURL(url)) return false;
-    opened_.push_back(url);
-    return true;
+    const bool opens = canOpenURL(url);
+    if (opens) opened_.push_back(url);
+    if (urlObserver_) {
+        auto observer = urlObserver_;
+        observer(url, opens);
+    }
+    return opens;
 }
 
 void Application::registerUserNotificationSettings(unsigned types) {

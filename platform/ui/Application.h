@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -91,6 +92,11 @@ public:
     // Every URL passed to openURL, opened or not, in order; and those that opened.
     const std::vector<std::string>& requestedURLs() const { return requested_; }
     const std::vector<std::string>& openedURLs() const { return opened_; }
+    // The host hears of every URL passed to openURL and whether it opened: where the phone would
+    // leave the app for a call or another app, a host without one can at least say so.
+    void setURLObserver(std::function<void(const std::string& url, bool opened)> observer) {
+        urlObserver_ = std::move(observer);
+    }
 
     // ---- badge and notifications (recorded)
     int applicationIconBadgeNumber() const { return badge_; }
@@ -136,6 +142,7 @@ private:
     State state_ = State::Inactive;
     std::set<std::string> schemes_{"http", "https", "tel", "telprompt", "sms", "mailto"};
     std::vector<std::string> requested_, opened_;
+    std::function<void(const std::string&, bool)> urlObserver_;
     int badge_ = 0;
     int remoteRegistrations_ = 0;
     unsigned remoteTypes_ = 0;

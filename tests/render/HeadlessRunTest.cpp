@@ -34,16 +34,20 @@ ProgramRun runCommand(const std::string& command) {
     return run;
 }
 
-ProgramRun playScriptFile(const fs::path& script, const fs::path& folder) {
+ProgramRun playScriptFile(const fs::path& script, const fs::path& folder, const std::string& options = "") {
     return runCommand("'" + courierProgram().string() + "' --headless --script '" + script.string() + "' --shots '" +
-                      (folder / "shots").string() + "' 2>&1");
+                      (folder / "shots").string() + "' " + options + " 2>&1");
 }
 
-ProgramRun playScript(const std::string& script, const fs::path& folder) {
+ProgramRun playScript(const std::string& script, const fs::path& folder, const std::string& options = "") {
     fs::create_directories(folder);
     std::ofstream(folder / "script.txt") << script;
-    return playScriptFile(folder / "script.txt", folder);
+    return playScriptFile(folder / "script.txt", folder, options);
 }
+
+// From the first launch through the guide to the login screen.
+const std::string kToLogin =
+    "drag 280 300 40 300\nwait 0.5\ndrag 280 300 40 300\nwait 0.5\ntap 160 235\nuntil 30 密码登录\nwait 1.5\n";
 
 fs::path sourceFolder() {
     const char* dir = std::getenv("COURIER_SOURCE_DIR");
@@ -89,12 +93,25 @@ TEST_F(HeadlessRun, PlaysAScriptAndSavesAPictureAfterEveryStep) {
 
 // The tour a person without a screen is pointed to: each step that taps a text fails the run
 // unless that text is on screen and can be touched, so a run to the end shows the guide, the
-// login, the hall's rows and the grab's question all worked.
-TEST_F(HeadlessRun, TourFromFirstLaunchToAGrab) {
+// login, the hall's rows, a row's label opening its order, the grab and its allocation, and the
+// call to the shop all worked.
+TEST_F(HeadlessRun, TourFromFirstLaunchToACallToTheShop) {
     ProgramRun run = playScriptFile(sourceFolder() / "host" / "desktop" / "tour.txt", folder_);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("no glyph"), std::string::npos) << run.output;
-    for (const char* name : {"guide-1", "guide-3", "login", "login-filled", "hall-picture", "hall", "grab-question", "grabbed"})
+    for (const char* name : {"guide-1", "guide-3", "login", "login-filled", "hall-picture", "hall", "in-service",
+                             "grab-question", "grabbed", "allocated", "call"})
+        EXPECT_TRUE(fs::exists(folder_ / "shots" / (std::string(name) + ".png"))) << name;
+    EXPECT_NE(run.output.find("courier: would call "), std::string::npos) << "the call to the shop is told";
+}
+
+// The hall's paging as a person sees it: the second page's rows come in where the footer stood,
+// and at the end of the list the footer is read below the last row (the script waits for it).
+TEST_F(HeadlessRun, PagingShowsTheFooterBelowTheRowsOfTheSecondPage) {
+    ProgramRun run = playScriptFile(sourceFolder() / "host" / "desktop" / "paging.txt", folder_);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("no glyph"), std::string::npos) << run.output;
+    for (const char* name : {"first-page-end", "second-page-in", "footer-below-rows"})
         EXPECT_TRUE(fs::exists(folder_ / "shots" / (std::string(name) + ".png"))) << name;
 }
 
@@ -111,16 +128,41 @@ TEST_F(HeadlessRun, OrdersScriptFromTheHistoryToTheComplaintScreen) {
 }
 
 TEST_F(HeadlessRun, BackgroundKeysSendTheAppAwayAndBack) {
-    const std::string toLogin =
-        "drag 280 300 40 300\nwait 0.5\ndrag 280 300 40 300\nwait 0.5\ntap 160 235\nuntil 30 密码登录\nwait 1.5\n";
-    ProgramRun away = playScript(toLogin + "key background\ntap 密码登录\n", folder_ / "away");
+    ProgramRun away = playScript(kToLogin + "key background\ntap 密码登录\n", folder_ / "away");
     EXPECT_EQ(away.exitCode, 1) << away.output;
     EXPECT_NE(away.output.find("app in the background"), std::string::npos) << away.output;
     EXPECT_NE(away.output.find("tap 密码登录: nothing visible and tappable shows"), std::string::npos) << away.output;
 
-    ProgramRun back = playScript(toLogin + "key background\nkey foreground\ntap 密码登录\n", folder_ / "back");
+    ProgramRun back = playScript(kToLogin + "key background\nkey foreground\ntap 密码登录\n", folder_ / "back");
     EXPECT_EQ(back.exitCode, 0) << back.output;
     EXPECT_NE(back.output.find("app in the foreground"), std::string::npos) << back.output;
+}
+
+// A courier who logged in yesterday is still logged in today: the second run with the same home
+// lands on the hall with its orders, since the sandbox kept its sessions; --fresh forgets them.
+TEST_F(HeadlessRun, ARelaunchWithTheSameHomeLandsOnTheHall) {
+    const std::string home = "--home '" + (folder_ / "home").string() + "'";
+    ProgramRun first = playScript(kToLogin +
+                                      "tap 密码登录\ntap 请输入手机号\ntype 13800138000\ntap 请输入密码\ntype demo1234\n"
+                                      "tap 登录\nuntil 30 接单\n",
+                                  folder_ / "first", home);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+
+    ProgramRun second = playScript("until 30 接单\nshot hall\n", folder_ / "second", home);
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_NE(second.output.find("read from"), std::string::npos) << second.output;
+
+    ProgramRun fresh = playScript("until 30 密码登录\n", folder_ / "fresh", home + " --fresh");
+    EXPECT_EQ(fresh.exitCode, 0) << "a fresh sandbox has forgotten the session: the login screen\n" << fresh.output;
+}
+
+// The sandbox's address comes first; the SMS codes it sends show without --verbose, so that a
+// person can log in by SMS.
+TEST_F(HeadlessRun, TheSandboxAddressComesFirstAndSmsCodesShow) {
+    ProgramRun run = playScript(kToLogin + "tap 请输入手机号\ntype 13800138000\ntap 获取验证码\nwait 1\n", folder_);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.rfind("courier: sandbox server on http://127.0.0.1:", 0), 0u) << run.output;
+    EXPECT_NE(run.output.find("SMS text to 13800138000 (login): code "), std::string::npos) << run.output;
 }
 
 // Run for a window where there is no display, the program says so and how to run it headless,
@@ -148,7 +190,10 @@ TEST_F(HeadlessRun, StopsAtAStepItCannotDoWithAClearMessage) {
         {"until 5\n", 2, "script.txt:1: until needs a number of seconds and a text"},
         {"until 0.3 不存在的按钮\n", 1, "script.txt:1: until 0.3 不存在的按钮: '不存在的按钮' did not show within 0.3 seconds"},
         {"shot ../escape\n", 2, "script.txt:1: shot needs a name"},
-        {"# nothing shows this\ntap 不存在的按钮\n", 1, "script.txt:2: tap 不存在的按钮: nothing visible and tappable shows"},
+        {"# nothing shows this\ntap 不存在的按钮\n", 1,
+         "script.txt:2: tap 不存在的按钮: nothing visible and tappable shows '不存在的按钮': '不存在的按钮' is not on screen; "
+         "on screen: "},
+        {"key background\ntap 160 300\ntap 立即体验\n", 1, "the app is in the background (key foreground brings it back)"},
         {"type 13800138000\n", 1, "script.txt:1: type 13800138000: no text field has the focus"},
     };
     int i = 0;
