@@ -58,6 +58,8 @@ TEST(ApplicationTest, DelegateCallsComeWhenTheHostTriggersThem) {
 TEST(ApplicationTest, OpeningUrlsFollowsTheInstalledSchemesAndIsRecorded) {
     TestProcess process;
     auto app = Application::sharedApplication();
+    std::vector<std::pair<std::string, bool>> heard;  // what the host hears, opened or not
+    app->setURLObserver([&](const std::string& url, bool opened) { heard.emplace_back(url, opened); });
     EXPECT_TRUE(app->openURL("tel://028-12345678"));
     EXPECT_FALSE(app->canOpenURL("iosamap://navi?lat=30.67"));
     EXPECT_FALSE(app->openURL("iosamap://navi?lat=30.67"));
@@ -66,6 +68,10 @@ TEST(ApplicationTest, OpeningUrlsFollowsTheInstalledSchemesAndIsRecorded) {
     EXPECT_FALSE(app->openURL("not a url"));
     EXPECT_EQ(app->requestedURLs().size(), 4u);
     EXPECT_EQ(app->openedURLs(), (std::vector<std::string>{"tel://028-12345678", "IOSAMAP://navi"}));
+    EXPECT_EQ(heard, (std::vector<std::pair<std::string, bool>>{{"tel://028-12345678", true},
+                                                                {"iosamap://navi?lat=30.67", false},
+                                                                {"IOSAMAP://navi", true},
+                                                                {"not a url", false}}));
 }
 
 TEST(ApplicationTest, EachProcessHasItsOwnApplication) {
