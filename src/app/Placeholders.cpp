@@ -1,12 +1,23 @@
 #include "app/Placeholders.h"
 
-#include "platform/foundation/Process.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
 
-std::shared_ptr<DrawerVisualStateManager> DrawerVisualStateManager::sharedManager() {
-    return platform::Process::current().single<DrawerVisualStateManager>();
+void PagePlaceholder::viewDidLoad() {
+    view()->setBackgroundColor(platform::Color::white());
+    if (!pageTitle_.empty()) setTitle(pageTitle_);
+    navigationItem().setLeftBarButtonItem(platform::BarButtonItem::withImage(
+        platform::Image::named("map_ico_return"), platform::BarButtonItemStyle::Plain, self<PagePlaceholder>(),
+        &PagePlaceholder::back));
 }
 
-platform::DrawerVisualStateBlock DrawerVisualStateManager::drawerVisualStateBlockForDrawerSide(
-    platform::DrawerSide) const {
-    return {};
+void PagePlaceholder::viewWillAppear(bool animated) {
+    platform::ViewController::viewWillAppear(animated);
+    if (auto nav = navigationController()) nav->setNavigationBarHidden(false);
+}
+
+void PagePlaceholder::back() {
+    auto nav = navigationController();
+    if (nav && nav->viewControllers().size() > 1) nav->popViewControllerAnimated(true);
+    else dismissViewControllerAnimated(false);
 }

@@ -40,17 +40,68 @@ private:
 #include "orders/OrderDetailViewController.h"
 #include "orders/OrderPhoneViewController.h"
 
-// ---- side menu, scene "Menu" -------------------------------------------------------------------
-class MenuViewController : public platform::ViewController {
+// ---- side menu, scene "Menu", and the drawer's visual effects ----------------------------------
+#include "menu/DrawerVisualStateManager.h"
+#include "menu/MenuViewController.h"
+
+// ---- vault and points, presented by the menu ----------------------------------------------------
+#include "wallet/DayInComeDetailVC.h"
+#include "wallet/DepositSettlementRecordVC.h"
+#include "wallet/IntegralViewController.h"
+#include "wallet/TreasuryAccountVC.h"
+
+// ---- screens the menu and the vault open that are not built yet ----------------------------------
+// A titled page with a back button, so that the courier can leave it: it dismisses what the menu
+// presented and pops what a list pushed (showing the navigation bar that the vault hides).
+class PagePlaceholder : public platform::ViewController {
 public:
-    std::string className() const override { return "MenuViewController"; }
+    explicit PagePlaceholder(std::string pageTitle) : pageTitle_(std::move(pageTitle)) {}
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void back();
+
+private:
+    std::string pageTitle_;
 };
 
-// ---- the drawer's visual effects: none yet ------------------------------------------------------
-class DrawerVisualStateManager {
+// The profile page, scene "MyProfile", presented by the menu's picture.
+class MyProfileViewController : public PagePlaceholder {
 public:
-    static std::shared_ptr<DrawerVisualStateManager> sharedManager();
-    platform::DrawerVisualStateBlock drawerVisualStateBlockForDrawerSide(platform::DrawerSide side) const;
+    MyProfileViewController() : PagePlaceholder("个人资料") {}
+    std::string className() const override { return "MyProfileViewController"; }
+};
+
+// Feedback, scene "feedbackPage".
+class FeedbackViewController : public PagePlaceholder {
+public:
+    FeedbackViewController() : PagePlaceholder("用户反馈") {}
+    std::string className() const override { return "FeedbackViewController"; }
+};
+
+// The help centre, scene "HelpCenterPage".
+class HelpCenterViewController : public PagePlaceholder {
+public:
+    HelpCenterViewController() : PagePlaceholder("帮助中心") {}
+    std::string className() const override { return "HelpCenterViewController"; }
+};
+
+// A help topic, scene "helpPage", pushed by the vault for its settlement rules.
+class HelpDetailViewController : public PagePlaceholder {
+public:
+    // The vault hands over the topic id under the key "_selectMsgId" and sets the title itself.
+    HelpDetailViewController() : PagePlaceholder("") {
+        registerKey("_selectMsgId", [this](const platform::Json& id) { selectMsgId = platform::stringValue(id); },
+                    [this] { return platform::Json(selectMsgId); });
+    }
+    std::string className() const override { return "HelpDetailViewController"; }
+    std::string selectMsgId;
+};
+
+// The about page, scene "aboutUS".
+class AboutUsViewController : public PagePlaceholder {
+public:
+    AboutUsViewController() : PagePlaceholder("关于我们") {}
+    std::string className() const override { return "AboutUsViewController"; }
 };
 
 // ---- first-launch guide, made in code ----------------------------------------------------------

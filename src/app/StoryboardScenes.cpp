@@ -28,6 +28,16 @@ void StoryboardScenes::registerStoryboard() {
     board->registerScene(kMyOrderScene, make<MyOrderViewController>());
     board->registerScene(kOrderPhoneScene, make<OrderPhoneViewController>());
     board->registerScene(kOrderComplaintScene, make<OrderComplaintVC>());
+    // The side menu's screens and those they open.
+    board->registerScene(TreasuryAccountVC::kSceneIdentifier, make<TreasuryAccountVC>());
+    board->registerScene(DayInComeDetailVC::kSceneIdentifier, make<DayInComeDetailVC>());
+    board->registerScene(DepositSettlementRecordVC::kSceneIdentifier, make<DepositSettlementRecordVC>());
+    board->registerScene(IntegralViewController::kSceneIdentifier, make<IntegralViewController>());
+    board->registerScene(MenuViewController::kProfileScene, make<MyProfileViewController>());
+    board->registerScene("feedbackPage", make<FeedbackViewController>());
+    board->registerScene("HelpCenterPage", make<HelpCenterViewController>());
+    board->registerScene(TreasuryAccountVC::kHelpScene, make<HelpDetailViewController>());
+    board->registerScene("aboutUS", make<AboutUsViewController>());
 
     // Segues, from the scene that performs them.
     board->registerSegue(kHallScene, "goSubmitProfile", kSubmitProfileScene);

@@ -35,6 +35,8 @@ void QueryBtn::btnClick(const std::shared_ptr<platform::GestureRecognizer>&) {
 void QueryBtn::setIntegral(std::optional<std::string> integral) {
     integral_ = std::move(integral);
     integralLabel->setText(integral_ ? platform::format("%@", *integral_) : platform::format("%@", nullptr));
+    // The value's width follows its text.
+    setNeedsLayout();
 }
 
 void QueryBtn::setIsClose(bool isClose) {
