@@ -370,6 +370,29 @@ void dailyPicture(cairo_t* cr, double w, double h) {
     text(cr, "去大厅接单", 17, true, kWhite, w / 2, 348);
 }
 
+// The sandbox's pictures: the points shop's items (a glyph on a coloured disc, 80 points across)
+// and the daily picture.
+std::vector<Picture> sandboxPictures() {
+    const struct {
+        const char* file;
+        Rgb colour;
+        const char* glyph;
+    } items[] = {{"helmet.png", kOrange, "盔"},   {"box.png", kBlue, "箱"},     {"raincoat.png", kGreen, "衣"},
+                 {"powerbank.png", kRed, "电"}, {"holder.png", kGrey, "架"}, {"uniform.png", {0.45, 0.4, 0.85}, "服"}};
+    std::vector<Picture> list;
+    for (const auto& item : items) {
+        Rgb colour = item.colour;
+        std::string glyph = item.glyph;
+        list.push_back({item.file, 80, 80, [colour, glyph](cairo_t* cr, double w, double h) {
+                            cairo_arc(cr, w / 2, h / 2, w / 2 - 2, 0, 2 * kPi);
+                            fill(cr, colour);
+                            text(cr, glyph, 36, true, kWhite, w / 2, h / 2);
+                        }});
+    }
+    list.push_back({"daily.png", 300, 400, dailyPicture});
+    return list;
+}
+
 std::filesystem::path twiceName(const std::filesystem::path& file) {
     return file.parent_path() / (file.stem().string() + "@2x" + file.extension().string());
 }
@@ -398,6 +421,7 @@ int main(int argc, char** argv) {
     }
     std::filesystem::path dir = argv[1];
     for (const auto& picture : pictures()) write(picture, dir / twiceName(picture.file));
-    if (argc == 3) write({"daily.png", 300, 400, dailyPicture}, std::filesystem::path(argv[2]) / "daily.png");
+    if (argc == 3)
+        for (const auto& picture : sandboxPictures()) write(picture, std::filesystem::path(argv[2]) / picture.file);
     return 0;
 }

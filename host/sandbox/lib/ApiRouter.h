@@ -52,5 +52,6 @@ private:
 void addAccountEndpoints(ApiRouter& router);
 void addOrderEndpoints(ApiRouter& router);
 void addInfoEndpoints(ApiRouter& router);
+void addEquipmentEndpoints(ApiRouter& router);
 
 }  // namespace sandbox

@@ -176,8 +176,6 @@ void addInfoEndpoints(ApiRouter& router) {
     router.add(ApiRouter::mainPath("/Users/User/signin"), {"user_id", "app_type"}, nothingYet);
     router.add(ApiRouter::mainPath("/Users/User/couponExchange"), {"invite_code", "user_id", "type"}, nothingYet);
     router.add(ApiRouter::mainPath("/Home/OrderMoldova/publishScore"), {"user_id", "issue_id", "score"}, nothingYet);
-    router.add(ApiRouter::mainPath("/Home/Equipment/index"), {"user_id", "page"}, nothingYet);
-    router.add(ApiRouter::mainPath("/Home/Equipment/exchange"), {"user_id", "id"}, nothingYet);
     router.add(ApiRouter::mainPath("/Home/Address/add"), {"users_id", "name", "phone", "areas", "address", "tag"},
                nothingYet);
     router.add(ApiRouter::mainPath("/Home/OrderMoldova/publishChooseCoupon"), {"order_id", "coupon_id", "coupon_price"},

@@ -198,6 +198,12 @@ SandboxData SandboxData::load(const std::filesystem::path& directory) {
         month.settledOnDay = static_cast<int>(vault.number(m, "settled_on_day", 5));
         data.months.push_back(month);
     }
+    const Json equipmentFile = file("equipment.json");
+    Reader equipment("equipment.json");
+    for (const Json& e : equipment.array(equipmentFile))
+        data.equipment.push_back({equipment.integer(e, "id"), equipment.text(e, "title"), equipment.text(e, "pic"),
+                                  equipment.integer(e, "required_score"), equipment.text(e, "level_name"),
+                                  equipment.integer(e, "nums"), static_cast<int>(equipment.integer(e, "status"))});
     data.pictures = directory / "pictures";
     return data;
 }

@@ -98,6 +98,16 @@ struct VaultMonth {
     int settledOnDay = 5;              // day of the next month the settlement was made
 };
 
+// An item of the points shop; `nums` left in stock, `status` 0 while it cannot be exchanged.
+struct EquipmentItem {
+    std::int64_t id = 0;
+    std::string title, pic;
+    std::int64_t requiredScore = 0;
+    std::string levelName;
+    std::int64_t nums = 0;
+    int status = 1;
+};
+
 // Everything the sandbox knows at start, read from the JSON files of one folder.
 struct SandboxData {
     SandboxSettings settings;
@@ -110,6 +120,7 @@ struct SandboxData {
     std::vector<MessageSeed> messages;
     std::vector<HelpPage> help;
     std::vector<VaultMonth> months;
+    std::vector<EquipmentItem> equipment;
     std::filesystem::path pictures;    // folder of the pictures served by name
 
     // Throws SandboxDataError.

@@ -68,6 +68,7 @@ SandboxServer::SandboxServer(SandboxOptions options)
     addAccountEndpoints(router_);
     addOrderEndpoints(router_);
     addInfoEndpoints(router_);
+    addEquipmentEndpoints(router_);
 }
 
 SandboxServer::~SandboxServer() { stop(); }

@@ -13,7 +13,8 @@ SandboxWorld::SandboxWorld(SandboxData data, std::shared_ptr<platform::Clock> cl
       logger_(std::move(logger)),
       random_(seed),
       couriers_(data_.couriers),
-      orders_(data_, start_) {
+      orders_(data_, start_),
+      equipment_(data_.equipment) {
     if (data_.generator.interval > 0) nextSpawn_ = start_ + data_.generator.interval;
 }
 

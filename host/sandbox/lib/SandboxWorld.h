@@ -35,6 +35,8 @@ public:
     CourierBook& couriers() { return couriers_; }
     OrderBook& orders() { return orders_; }
     PushHub& push() { return *push_; }
+    // The points shop's items as exchanges leave them.
+    std::vector<EquipmentItem>& equipment() { return equipment_; }
     std::mt19937_64& random() { return random_; }
     void log(const std::string& line) const;
 
@@ -75,6 +77,7 @@ private:
     std::mt19937_64 random_;
     CourierBook couriers_;
     OrderBook orders_;
+    std::vector<EquipmentItem> equipment_;
     double nextSpawn_ = 0;
 };
 
