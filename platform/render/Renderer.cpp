@@ -132,6 +132,8 @@ void Renderer::drawOverScreen(cairo_t* cr, double now) {
     auto app = Application::sharedApplication();
     PaintContext pc{cr, now, &stats_};
     auto root = app->keyWindow() ? app->keyWindow()->rootViewController() : nullptr;
+    // A screen presented over the others decides the status bar's look, as it covers them.
+    while (root && root->presentedViewController()) root = root->presentedViewController();
     if (!app->isStatusBarHidden() && !(root && root->prefersStatusBarHidden())) {
         bool light = app->statusBarStyle() == StatusBarStyle::LightContent ||
                      (root && root->preferredStatusBarStyle() == StatusBarStyle::LightContent);
