@@ -115,6 +115,15 @@ TEST_F(HeadlessRun, PagingShowsTheFooterBelowTheRowsOfTheSecondPage) {
         EXPECT_TRUE(fs::exists(folder_ / "shots" / (std::string(name) + ".png"))) << name;
 }
 
+TEST_F(HeadlessRun, MenuTourThroughTheVaultPointsAndEveryRow) {
+    ProgramRun run = playScriptFile(sourceFolder() / "host" / "desktop" / "menu-tour.txt", folder_);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("no glyph"), std::string::npos) << run.output;
+    for (const char* name : {"menu", "vault", "vault-day", "vault-order", "vault-deposits", "vault-rules", "points",
+                             "points-exchanged", "my-orders", "feedback", "help", "about", "profile"})
+        EXPECT_TRUE(fs::exists(folder_ / "shots" / (std::string(name) + ".png"))) << name;
+}
+
 // In the background the app takes no touches; back in the foreground, the same tap works.
 // The finished orders' road: the history, two detail pages, the customers' numbers and the
 // complaint screen, each reached by tapping what a courier taps.
