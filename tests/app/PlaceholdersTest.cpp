@@ -33,7 +33,7 @@ TEST(Placeholders, NoStandInClassIsAlsoDefinedByARealHeader) {
     const fs::path src = fs::path(COURIER_SOURCE_DIR) / "src";
     const fs::path standIns = src / "app" / "Placeholders.h";
     const auto names = definedClasses(readAll(standIns));
-    ASSERT_TRUE(names.count("MenuViewController")) << "the stand-ins were not found in " << standIns;
+    ASSERT_FALSE(names.empty()) << "the stand-ins were not found in " << standIns;
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".h" || entry.path() == standIns) continue;
         for (const auto& name : definedClasses(readAll(entry.path())))
