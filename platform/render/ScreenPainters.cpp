@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Device.h"
 #include "platform/render/AlertLayout.h"
 #include "platform/render/Painters.h"
 #include "platform/ui/QueuedAlert.h"
@@ -46,6 +47,18 @@ void wifiMark(cairo_t* cr, double x, const Color& ink) {
     }
 }
 
+// The clock's text: a formatter is costly to make, so one is kept for the device's zone.
+std::string clockText(double now) {
+    thread_local std::unique_ptr<DateFormatter> formatter;
+    thread_local std::string madeFor;
+    const std::string zone = Device::current()->timeZone();
+    if (!formatter || madeFor != zone) {
+        formatter = std::make_unique<DateFormatter>("HH:mm");
+        madeFor = zone;
+    }
+    return formatter->stringFromDate(now);
+}
+
 }  // namespace
 
 // Signal, network, clock and battery; dark on light screens, white on dark ones.
@@ -57,7 +70,7 @@ void statusBar(PaintContext& pc, const Size& screen, bool lightContent, bool bus
     style.color = ink;
     style.alignment = TextAlignment::Center;
     const Rect bar{0, 0, screen.width, 20};
-    text(pc, TextLayout(DateFormatter::format(pc.now, "HH:mm"), style, 0), bar, TextLayout::Vertical::Center);
+    text(pc, TextLayout(clockText(pc.now), style, 0), bar, TextLayout::Vertical::Center);
     // Without service the signal's dots are hollow.
     const bool service = network != NetworkStatus::NotReachable;
     for (int i = 0; i < 5; ++i) {

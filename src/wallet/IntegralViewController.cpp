@@ -132,8 +132,12 @@ void IntegralViewController::setNewsHeadImage(const std::string& address, const 
     picture->setImage(platform::Image());
     const auto path = ImageCache::pathForUrl(kPictureCategory, address);
     if (!path) return;
+    if (auto it = pictures_.find(*path); it != pictures_.end()) {
+        picture->setImage(it->second);
+        return;
+    }
     if (platform::FileManager::fileExists(*path)) {
-        picture->setImage(platform::Image::withContentsOfFile(*path));
+        picture->setImage(pictures_[*path] = platform::Image::withContentsOfFile(*path));
         return;
     }
     std::weak_ptr<CollectionViewCell> weakCell = cell;

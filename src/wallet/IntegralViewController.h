@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,4 +65,6 @@ private:
     std::shared_ptr<IntegralViewController> me() { return self<IntegralViewController>(); }
     // The item whose exchange waits for its reply; its button takes no taps meanwhile.
     std::optional<std::string> exchanging_;
+    // Pictures read from the cache, by file: a cell that shows one again does not decode it again.
+    std::map<std::string, platform::Image> pictures_;
 };
