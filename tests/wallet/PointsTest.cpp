@@ -10,7 +10,9 @@
 #include "util/ICFileManager.h"
 #include "util/ICUtility.h"
 #include "util/ImageCache.h"
+#include "platform/ui/Nib.h"
 #include "wallet/CollectionViewCell.h"
+#include "wallet/CouponCell.h"
 #include "widgets/QueryBtn.h"
 
 using platform::Json;
@@ -177,6 +179,15 @@ TEST(Points, PicturesComeThroughTheCacheAndOnlyToTheItemTheyWereFor) {
     w.app.process.loop().drainWorkers();
     w.app.settle();
     EXPECT_EQ(picture(4)->image().bitmap()->pixel(0, 0), (platform::Bitmap::Pixel{0, 0, 255, 255}));
+}
+
+TEST(CouponCell, TakesItsSelectionMarkFromTheNib) {
+    testing_support::TestProcess process;
+    CouponCell::registerNib();
+    auto cell = platform::Nib::loadFirst<CouponCell>(CouponCell::kNibName);
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(cell->selectImg);
+    EXPECT_EQ(cell->selectImg->tag(), 105);
 }
 
 }  // namespace
