@@ -39,6 +39,7 @@ TEST(MenuRows, EachRowPresentsItsScreenAfterAPauseWithTheDrawerOpenBehind) {
 
         // Each closes by dismissing its navigation controller (the vault by its own title bar's
         // back button). The hall, in view again, closes the drawer as it appears.
+        w.failPendingLoads();
         if (row == 1) w.ui.tapAt({30, 42});
         else ASSERT_TRUE(w.ui.tapLeftBarButton());
         w.app.advance(1);

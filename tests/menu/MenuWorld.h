@@ -40,6 +40,11 @@ public:
         app.answer(AppHarness::kHallList, {{"code", 10000}, {"data", {{"lists", platform::Json::array()}}}});
         app.advance(2.5);
     }
+    // Whatever the screen in view asked for fails, and its busy overlays and failure toasts go.
+    void failPendingLoads() {
+        for (auto id : app.http->pending()) app.http->fail(id);
+        app.advance(1.5);
+    }
     // The record of the last login, as the session store keeps it.
     void storeRecord(const platform::Json& record) { app.session().setUserData(record); }
 
