@@ -48,8 +48,21 @@ public:
         app.advance(1.5);
     }
 
+    // The vault with its totals and these days, their replies' overlays gone.
+    std::shared_ptr<TreasuryAccountVC> openVaultWith(std::initializer_list<Json> days) {
+        auto vault = openVault();
+        answerAndSettle(kTotals, {{"code", 10000}, {"data", {{"nums", 4}, {"price", "46.00"}, {"bond_price", "7.00"}}}});
+        answerAndSettle(kDays, listReply(Json(std::vector<Json>(days))));
+        return vault;
+    }
+
     platform::Renderer renderer;
 };
+
+Json day(std::int64_t dayTime, const char* orders, const char* income, const char* bond, int settled) {
+    return {{"day_time", dayTime}, {"order_nums", orders}, {"server_price", income}, {"bond_price", bond},
+            {"is_settlement", settled}};
+}
 
 TEST(WalletScreens, MenuBesideTheHall) {
     Screens s;
@@ -59,18 +72,10 @@ TEST(WalletScreens, MenuBesideTheHall) {
 
 TEST(WalletScreens, VaultWithDaysAndEmpty) {
     Screens s;
-    auto vault = s.openVault();
+    auto vault = s.openVaultWith(
+        {day(kDay, "2", "20.50", "4.00", 0), day(kDay - 2 * 86400, "1", "16.00", "3.00", 0),
+         day(kDay - 9 * 86400, "1", "9.50", "2.00", 1)});
     ASSERT_TRUE(vault);
-    s.answerAndSettle(WalletWorld::kTotals,
-                      {{"code", 10000}, {"data", {{"nums", 4}, {"price", "46.00"}, {"bond_price", "7.00"}}}});
-    s.answerAndSettle(WalletWorld::kDays,
-                      WalletWorld::listReply(Json::array(
-                          {{{"day_time", kDay}, {"order_nums", "2"}, {"server_price", "20.50"}, {"bond_price", "4.00"},
-                            {"is_settlement", 0}},
-                           {{"day_time", kDay - 2 * 86400}, {"order_nums", "1"}, {"server_price", "16.00"},
-                            {"bond_price", "3.00"}, {"is_settlement", 0}},
-                           {{"day_time", kDay - 9 * 86400}, {"order_nums", "1"}, {"server_price", "9.50"},
-                            {"bond_price", "2.00"}, {"is_settlement", 1}}})));
     EXPECT_TRUE(s.matches("vault"));
 
     s.ui.pullHeader(vault->tableView);
@@ -80,11 +85,8 @@ TEST(WalletScreens, VaultWithDaysAndEmpty) {
 
 TEST(WalletScreens, DayOrdersAndDepositSettlements) {
     Screens s;
-    auto vault = s.openVault();
-    s.answerAndSettle(WalletWorld::kTotals, {{"code", 10000}, {"data", {{"nums", 4}, {"price", "46.00"}, {"bond_price", "7.00"}}}});
-    s.answerAndSettle(WalletWorld::kDays, WalletWorld::listReply(Json::array(
-                                              {{{"day_time", kDay}, {"order_nums", "2"}, {"server_price", "20.50"},
-                                                {"bond_price", "4.00"}, {"is_settlement", 0}}})));
+    auto vault = s.openVaultWith({day(kDay, "2", "20.50", "4.00", 0)});
+    ASSERT_TRUE(vault);
     s.ui.selectRow(vault->tableView, {0, 0});
     s.app.advance(1);
     s.answerAndSettle(WalletWorld::kDayOrders,
