@@ -92,8 +92,6 @@ std::int64_t saturate(double d) {
     return static_cast<std::int64_t>(d);
 }
 
-void describe(const Json& v, int indent, std::string& out);
-
 std::string indentText(int level) { return std::string(static_cast<std::size_t>(level) * 4, ' '); }
 
 // Texts inside collections are quoted when they hold anything beyond plain word characters, as the
@@ -112,31 +110,74 @@ std::string quotedIfNeeded(const std::string& s) {
     return out + "\"";
 }
 
-void describe(const Json& v, int indent, std::string& out) {
-    if (v.is_array()) {
-        out += "(\n";
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            out += indentText(indent + 1);
-            describe(v[i], indent + 1, out);
-            out += i + 1 < v.size() ? ",\n" : "\n";
+// The description of a collection, written into a budget: once it is spent, the walk stops.
+class Describer {
+public:
+    std::string take() && {
+        if (full_) {
+            // Cut at the start of a character rather than inside one.
+            std::size_t end = kMaxDescriptionLength;
+            while (end > 0 && (static_cast<unsigned char>(out_[end]) & 0xC0) == 0x80) --end;
+            out_.resize(end);
+            out_ += "\u2026";
         }
-        out += indentText(indent) + ")";
-    } else if (v.is_object()) {
-        out += "{\n";
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            out += indentText(indent + 1) + quotedIfNeeded(it.key()) + " = ";
-            describe(it.value(), indent + 1, out);
-            out += ";\n";
-        }
-        out += indentText(indent) + "}";
-    } else if (v.is_string() && indent >= 0) {
-        out += quotedIfNeeded(v.get_ref<const std::string&>());
-    } else {
-        out += description(&v);
+        return std::move(out_);
     }
-}
+
+    void describe(const Json& v, int level) {
+        if (full_) return;
+        if ((v.is_array() || v.is_object()) && level >= kMaxJsonDepth) {
+            put(v.is_array() ? "(...)" : "{...}");
+        } else if (v.is_array()) {
+            put("(\n");
+            for (std::size_t i = 0; i < v.size() && !full_; ++i) {
+                put(indentText(level + 1));
+                describe(v[i], level + 1);
+                put(i + 1 < v.size() ? ",\n" : "\n");
+            }
+            put(indentText(level) + ")");
+        } else if (v.is_object()) {
+            put("{\n");
+            for (auto it = v.begin(); it != v.end() && !full_; ++it) {
+                put(indentText(level + 1) + quotedIfNeeded(it.key()) + " = ");
+                describe(it.value(), level + 1);
+                put(";\n");
+            }
+            put(indentText(level) + "}");
+        } else if (v.is_string()) {
+            put(quotedIfNeeded(v.get_ref<const std::string&>()));
+        } else {
+            put(description(&v));
+        }
+    }
+
+private:
+    void put(const std::string& text) {
+        if (full_) return;
+        out_ += text;
+        full_ = out_.size() > kMaxDescriptionLength;
+    }
+
+    std::string out_;
+    bool full_ = false;
+};
 
 }  // namespace
+
+std::optional<Json> parseJson(std::string_view text, int maxDepth) {
+    bool tooDeep = false;
+    // The callback hears each array and object as it opens, with the number of those still open
+    // around it; past the limit nothing more is kept and the whole text is refused.
+    Json::parser_callback_t limit = [&](int depth, Json::parse_event_t event, Json&) {
+        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+            depth >= maxDepth)
+            tooDeep = true;
+        return !tooDeep;
+    };
+    Json parsed = Json::parse(text.begin(), text.end(), limit, /*allow_exceptions=*/false);
+    if (tooDeep || parsed.is_discarded()) return std::nullopt;
+    return parsed;
+}
 
 const Json* lookup(const Json* object, std::string_view key) {
     if (!object || !object->is_object()) return nullptr;
@@ -254,9 +295,9 @@ std::string description(const Json* v) {
             return out + ">";
         }
         default: {
-            std::string out;
-            describe(*v, 0, out);
-            return out;
+            Describer describer;
+            describer.describe(*v, 0);
+            return std::move(describer).take();
         }
     }
 }

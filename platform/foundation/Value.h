@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,14 @@ using Json = nlohmann::json;
 // A value is passed as `const Json*`: nullptr is an absent value (a missing key, the phone's nil),
 // which is kept apart from a JSON null (the phone's NSNull). Every function accepts any JSON type
 // and never throws: a type that has no sensible reading gives 0 / false / "".
+
+// JSON from outside (replies, push payloads, stored texts) nested deeper than this is refused as
+// a whole, as malformed JSON is: the app reads a few levels, and every deeper one costs stack and
+// time wherever a value is copied, printed or stored.
+constexpr int kMaxJsonDepth = 64;
+// Parses JSON text; none when it is malformed or holds more than `maxDepth` nested arrays and
+// objects. The depth is checked while parsing, so a hostile text never becomes a deep tree.
+std::optional<Json> parseJson(std::string_view text, int maxDepth = kMaxJsonDepth);
 
 // Member of an object, or nullptr when `object` is absent, not an object, or has no such key.
 const Json* lookup(const Json* object, std::string_view key);
@@ -46,7 +56,10 @@ bool boolValue(const Json* value);
 
 // What "%@" prints: a text as it is; 88 as "88"; 12.5 as "12.5"; true/false as "1"/"0"; null as
 // "<null>"; an absent value as "(null)"; arrays and objects in the phone's description layout.
+// Arrays and objects are described in at most kMaxDescriptionLength bytes (cut at a character,
+// then "…") and kMaxJsonDepth levels (deeper ones print as "(...)" and "{...}"), whatever they hold.
 std::string description(const Json* value);
+constexpr std::size_t kMaxDescriptionLength = 64 * 1024;
 // A text as it is; anything else "" (a missing or non-text field read as text).
 std::string stringValue(const Json* value);
 

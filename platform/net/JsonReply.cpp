@@ -29,16 +29,18 @@ JsonReply JsonReply::read(const HttpResult& result, std::string_view acceptedMed
         reply.verdict = ReplyVerdict::NoContent;
         return reply;
     }
-    Json parsed = Json::parse(result.body, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded() || !(parsed.is_object() || parsed.is_array())) {
+    // Nesting past the limit is refused like any other text that is not a usable reply.
+    std::optional<Json> parsed = parseJson(result.body);
+    if (!parsed || !(parsed->is_object() || parsed->is_array())) {
         reply.verdict = ReplyVerdict::NotJson;
         reply.error = {HttpErrorCode::CannotParseResponse,
-                       "Request failed: the body is not a JSON object or array (" +
-                           std::to_string(result.body.size()) + " bytes)"};
+                       "Request failed: the body is not a JSON object or array of at most " +
+                           std::to_string(kMaxJsonDepth) + " levels (" + std::to_string(result.body.size()) +
+                           " bytes)"};
         return reply;
     }
     reply.verdict = ReplyVerdict::Accepted;
-    reply.json = std::move(parsed);
+    reply.json = std::move(*parsed);
     return reply;
 }
 

@@ -14,7 +14,7 @@ enum class ReplyVerdict {
     TransportFailed,     // no HTTP answer at all
     StatusRefused,       // status outside 200..299
     ContentTypeRefused,  // a body labelled with another media type
-    NotJson,             // the body does not parse as a JSON object or array
+    NotJson,             // the body does not parse as a JSON object or array (kMaxJsonDepth levels at most)
 };
 
 struct JsonReply {

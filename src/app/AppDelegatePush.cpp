@@ -60,9 +60,11 @@ void AppDelegate::pushClientDidReceivePayload(const std::string& payloadId, cons
     std::optional<std::string> bytes;
     if (auto client = pushClient_ ? pushClient_ : platform::PushClient::current())
         bytes = client->retrivePayloadById(payloadId);
-    // Bytes that are not a JSON object have nothing to read by key: such a payload reads as empty.
-    platform::Json payload = bytes ? platform::Json::parse(*bytes, nullptr, false) : platform::Json();
-    auto message = std::make_shared<PushMsgModel>(PushMsgModel::withDictionary(payload.is_object() ? &payload : nullptr));
+    // Bytes that are not a JSON object (or nest too deep) have nothing to read by key: such a
+    // payload reads as empty.
+    std::optional<platform::Json> payload = bytes ? platform::parseJson(*bytes) : std::nullopt;
+    auto message = std::make_shared<PushMsgModel>(
+        PushMsgModel::withDictionary(payload && payload->is_object() ? &*payload : nullptr));
     model_ = message;
     routePush(*message);
 }

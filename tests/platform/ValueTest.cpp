@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+
+#include "tests/support/HostileValues.h"
 
 using platform::Json;
 
@@ -91,6 +94,62 @@ TEST(Value, NumberTextIsShortestThatReadsBack) {
     EXPECT_EQ(platform::numberText(104.06), "104.06");
     EXPECT_EQ(platform::numberText(1.0 / 3.0), "0.3333333333333333");
     EXPECT_EQ(platform::description(Json(30.0)), "30");
+}
+
+// ---- hostile values ---------------------------------------------------------------------------
+
+using testing_support::nestedText;
+using testing_support::nestedValue;
+
+TEST(Value, ParseJsonRefusesNestingPastTheLimitAsItRefusesMalformedText) {
+    const std::size_t limit = platform::kMaxJsonDepth;
+    struct Case {
+        const char* name;
+        std::string text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"arrays at the limit", nestedText(limit, "[", "1", "]"), true},
+        {"objects at the limit", nestedText(limit, "{\"a\":", "1", "}"), true},
+        {"arrays one past", nestedText(limit + 1, "[", "1", "]"), false},
+        {"mixed one past", nestedText(limit / 2, "{\"a\":[", "[1]", "]}"), false},
+        {"a reply 1000 deep", "{\"code\":1,\"data\":" + nestedText(1000, "[", "\"x\"", "]") + "}", false},
+        {"300000 deep", nestedText(300000, "[", "", "]"), false},
+        {"unclosed and deep", std::string(500000, '['), false},
+        {"deep inside a later member", "{\"a\":1,\"b\":" + nestedText(100, "{\"c\":", "2", "}") + "}", false},
+        {"malformed", "{\"code\":", false},
+        {"wide and shallow", "[" + nestedText(1, "[", "1", "]") + std::string(",[1]") + "]", true},
+    };
+    for (const auto& c : cases) {
+        auto parsed = platform::parseJson(c.text);
+        EXPECT_EQ(parsed.has_value(), c.accepted) << c.name;
+    }
+    EXPECT_EQ(platform::parseJson(R"({"code":"20011","data":{"lists":[{"id":7}]}})"),
+              Json::parse(R"({"code":"20011","data":{"lists":[{"id":7}]}})"));
+}
+
+TEST(Value, DescriptionStaysBoundedForNestedHugeAndMultiLineValues) {
+    struct Case {
+        const char* name;
+        Json value;
+        const char* contains;  // a mark of the bound that cut it, or of what must be kept
+    };
+    const Case cases[] = {
+        {"arrays 1000 deep", nestedValue(1000, false), "(...)"},
+        {"objects 300000 deep", nestedValue(300000, true), "{...}"},
+        {"a million numbers", Json(std::vector<int>(1000000, 7)), "\u2026"},
+        {"a multi-line text 1 MB long", Json::array({std::string(1 << 20, '\n')}), "\u2026"},
+        {"a flat record", Json{{"user_name", "张三\n李四"}}, "\"\u5f20\u4e09\\n\u674e\u56db\""},
+    };
+    for (const auto& c : cases) {
+        const std::string text = platform::description(&c.value);
+        EXPECT_LE(text.size(), platform::kMaxDescriptionLength + 3) << c.name;
+        EXPECT_NE(text.find(c.contains), std::string::npos) << c.name << ": " << text.substr(0, 200);
+    }
+    // A cut never splits a character: here the limit falls inside the first Chinese one.
+    const std::string xs(platform::kMaxDescriptionLength - 7, 'x');
+    const Json wide = Json::array({xs + "\u4e2d\u6587"});
+    EXPECT_EQ(platform::description(&wide), "(\n    " + xs + "\u2026");
 }
 
 }  // namespace
