@@ -21,6 +21,39 @@ using PlistPtr = std::unique_ptr<void, PlistFree>;
 // Seconds between 1970 and the property lists' epoch (2001-01-01 UTC).
 constexpr double kEpochOffset = 978307200.0;
 
+// libplist reads nested containers recursively, so a file nested deep enough takes the stack. No
+// file of ours nests beyond a few levels: deeper XML, or a binary list with more objects than any
+// file of ours holds (and so could nest that deep), reads as corrupt, before libplist sees it.
+constexpr int kMaxNesting = 512;
+constexpr std::uint64_t kMaxBinaryObjects = 8192;
+
+bool nestsTooDeep(std::string_view bytes) {
+    if (bytes.starts_with("bplist00")) {
+        // The trailer's last 32 bytes: sizes, then the object count, the top object and the
+        // offset table's place, each 8 bytes big-endian.
+        if (bytes.size() < 8 + 32) return false;
+        std::uint64_t objects = 0;
+        for (std::size_t i = bytes.size() - 24; i < bytes.size() - 16; ++i)
+            objects = (objects << 8) | static_cast<unsigned char>(bytes[i]);
+        return objects > kMaxBinaryObjects;
+    }
+    int depth = 0;
+    for (std::size_t i = bytes.find('<'); i != std::string_view::npos; i = bytes.find('<', i + 1)) {
+        const bool closing = i + 1 < bytes.size() && bytes[i + 1] == '/';
+        std::string_view name = bytes.substr(i + (closing ? 2 : 1), 5);
+        const bool container = name.starts_with("array") || name.starts_with("dict");
+        if (!container) continue;
+        if (closing) {
+            --depth;
+            continue;
+        }
+        const std::size_t end = bytes.find('>', i);
+        if (end != std::string_view::npos && bytes[end - 1] == '/') continue;  // <array/> holds nothing
+        if (++depth > kMaxNesting) return true;
+    }
+    return false;
+}
+
 plist_t toNode(const Json& v) {
     switch (v.type()) {
         case Json::value_t::object: {
@@ -57,7 +90,7 @@ plist_t toNode(const Json& v) {
 }
 
 std::optional<Json> fromNode(plist_t node, int depth = 0) {
-    if (!node || depth > 512) return std::nullopt;
+    if (!node || depth > kMaxNesting) return std::nullopt;
     switch (plist_get_node_type(node)) {
         case PLIST_DICT: {
             Json out = Json::object();
@@ -166,7 +199,8 @@ std::optional<std::string> PropertyList::toXml(const Json& value) {
 }
 
 std::optional<Json> PropertyList::fromData(std::string_view bytes) {
-    if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+    if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max() || nestsTooDeep(bytes))
+        return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
     PlistPtr owner(root);

@@ -6,6 +6,7 @@
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Settings.h"
@@ -56,8 +57,14 @@ void AppManager::initParam() {
     auto defaults = platform::UserDefaults::standardUserDefaults();
     doneNews_ = Json::array();
     if (auto stored = defaults->objectForKey("doneNews"); platform::isText(stored)) {
-        Json parsed = Json::parse(stored->get_ref<const std::string&>(), nullptr, false);
-        if (parsed.is_array()) doneNews_ = std::move(parsed);
+        std::optional<Json> parsed = platform::parseJson(stored->get_ref<const std::string&>());
+        if (parsed && parsed->is_array()) {
+            doneNews_ = std::move(*parsed);
+        } else {
+            platform::Log::line("dropped the stored doneNews: not a JSON list of at most " +
+                                std::to_string(platform::kMaxJsonDepth) + " levels");
+            defaults->removeObjectForKey("doneNews");
+        }
     }
     if (defaults->objectForKey("grabTimes")) {
         grabTimes_ = defaults->stringForKey("grabTimes");
@@ -231,8 +238,8 @@ void AppManager::alertViewClickedButtonAtIndex(const std::shared_ptr<platform::A
 // ---- crash record --------------------------------------------------------------------------
 
 void AppManager::checkErrorLog() {
-    auto record = platform::PropertyList::readFile(platform::FileManager::documentsDirectory() /
-                                                   UncaughtExceptionHandler::kRecordFileName);
+    const auto path = platform::FileManager::documentsDirectory() / UncaughtExceptionHandler::kRecordFileName;
+    auto record = platform::PropertyList::readFile(path);
     if (!record || !record->is_object()) return;
     std::string text;
     try {
@@ -241,6 +248,8 @@ void AppManager::checkErrorLog() {
         return;  // a record that is not JSON text (bad UTF-8) is left alone, as one that is not a dictionary
     }
     reportError(text);
+    // Reported once: left in place, the same crash would be reported again at every launch.
+    platform::FileManager::removeItem(path);
 }
 
 void AppManager::reportError(const std::string&) {}

@@ -4,6 +4,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
@@ -27,10 +28,13 @@ std::optional<std::string> fieldForSetter(std::string_view setter) {
     return field;
 }
 
-// The user record is persisted as pretty-printed JSON text; text the app was given that is not
-// valid UTF-8 is written with replacement characters rather than refused.
-std::string prettyJson(const Json& value) {
-    return value.dump(2, ' ', false, Json::error_handler_t::replace);
+// The user record is persisted as compact JSON text; text the app was given that is not valid
+// UTF-8 is written with replacement characters rather than refused.
+std::string compactJson(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+bool keptInRecord(const Json& value) {
+    if (value.is_string()) return value.get_ref<const std::string&>().size() <= UserInformationManager::kMaxRecordText;
+    return value.is_number() || value.is_boolean() || value.is_null();
 }
 
 }  // namespace
@@ -40,6 +44,14 @@ std::shared_ptr<UserInformationManager> UserInformationManager::shardUIManager()
 }
 
 UserInformationManager::UserInformationManager() = default;
+
+std::optional<Json> UserInformationManager::userRecord(const Json& data) {
+    if (!data.is_object()) return std::nullopt;
+    Json record = Json::object();
+    for (const char* field : kUserRecordFields)
+        if (auto it = data.find(field); it != data.end() && keptInRecord(*it)) record[field] = *it;
+    return record;
+}
 
 std::string UserInformationManager::description() const {
     char buffer[64];
@@ -53,6 +65,12 @@ void UserInformationManager::setValueForSetter(std::string_view setterName, cons
         throw std::invalid_argument(
             platform::format("Object %@ does not have setter %@", description(), std::string(setterName)));
     }
+    // The user record keeps only what the app reads; anything else is no record at all.
+    std::optional<Json> record;
+    if (*field == "userData" && value) {
+        record = userRecord(*value);
+        value = record ? &*record : nullptr;
+    }
     if (knownFields().count(*field)) {
         if (value) {
             fields_[*field] = *value;
@@ -64,11 +82,12 @@ void UserInformationManager::setValueForSetter(std::string_view setterName, cons
     if (!value) {
         defaults->removeObjectForKey(*field);
     } else if (*field == "userData") {
-        defaults->setObject(Json(prettyJson(*value)), *field);
+        defaults->setObject(Json(compactJson(*value)), *field);
     } else {
         defaults->setObject(*value, *field);
     }
-    defaults->synchronize();
+    // The defaults write the file once at the end of this turn: the handful of fields that a
+    // login or a fix sets together cost one write, not one each.
 }
 
 UserInformationManager::Text UserInformationManager::text(const std::string& field) const {
@@ -97,17 +116,25 @@ void UserInformationManager::setRecord(std::string_view setter, const Record& va
     setValueForSetter(setter, value ? &*value : nullptr);
 }
 
+std::optional<std::string> UserInformationManager::restoredText(const char* key) {
+    auto defaults = platform::UserDefaults::standardUserDefaults();
+    auto text = defaults->stringForKey(key);
+    if (!text && defaults->objectForKey(key)) platform::Log::line(std::string("dropped the stored ") + key + ": not a text");
+    return text;
+}
+
 void UserInformationManager::restoreSession() {
     auto defaults = platform::UserDefaults::standardUserDefaults();
-    setUserSign(defaults->stringForKey("userSign"));
-    setUserID(defaults->stringForKey("userID"));
+    setUserSign(restoredText("userSign"));
+    setUserID(restoredText("userID"));
     const Json* stored = defaults->objectForKey("userData");
     if (platform::isText(stored)) {
-        // Read as the phone's JSON reader does: an object or a list at the top, nothing else.
-        Json parsed = Json::parse(stored->get_ref<const std::string&>(), nullptr, false);
-        if (parsed.is_object() || parsed.is_array()) {
-            setUserData(parsed);
+        std::optional<Json> parsed = platform::parseJson(stored->get_ref<const std::string&>());
+        if (parsed && parsed->is_object()) {
+            setUserData(std::move(parsed));
         } else {
+            platform::Log::line("dropped the stored userData: not a JSON object of at most " +
+                                std::to_string(platform::kMaxJsonDepth) + " levels");
             setUserData(std::nullopt);
         }
     }

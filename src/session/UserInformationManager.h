@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -50,10 +51,25 @@ public:
     void setValueForSetter(std::string_view setterName, const platform::Json* value);
 
     // Launch restore, in this order: "userSign", "userID", the user record from the JSON text under
-    // "userData" (invalid text restores none and removes the key), the coordinates (defaults "30.67"
-    // and "104.06"). Everything goes through the setters, so the defaults are written back.
+    // "userData", the coordinates (defaults "30.67" and "104.06"). Everything goes through the
+    // setters, so the defaults are written back. A stored value that cannot be read (an id that is
+    // not a text, a record that is not a JSON object of at most kMaxJsonDepth levels) restores as
+    // none, loses its key and is logged; it never stops the launch.
     void restoreSession();
     void restoreCoordinates();
+
+    // The fields of the user record that the app reads. Only these are kept, in memory and in the
+    // defaults, and only as texts of at most kMaxRecordText bytes, numbers, booleans or null, so
+    // whatever the server sends, the record stays small and flat. A screen that reads another field
+    // adds it here.
+    static constexpr std::array<const char*, 16> kUserRecordFields = {
+        "user_id", "server_sign", "users_id", "user_name", "is_authentication", "integral",
+        "user_phone", "user_header", "user_birthday", "user_gender", "level", "user_score",
+        "experience", "max_experience", "user_order_total", "user_order_price"};
+    static constexpr std::size_t kMaxRecordText = 4096;
+    // The part of a login or session-check "data" object that is kept; none for anything but an
+    // object.
+    static std::optional<platform::Json> userRecord(const platform::Json& data);
 
     static constexpr const char* kDefaultLatitude = "30.67";
     static constexpr const char* kDefaultLongitude = "104.06";
@@ -66,6 +82,7 @@ private:
     Record record(const std::string& field) const;
     void setText(std::string_view setter, const Text& value);
     void setRecord(std::string_view setter, const Record& value);
+    std::optional<std::string> restoredText(const char* key);
 
     std::map<std::string, platform::Json> fields_;
 };

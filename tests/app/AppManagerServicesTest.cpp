@@ -121,7 +121,7 @@ TEST(InitParam, LocationDeniedShowsItsToastForThreeSeconds) {
     EXPECT_TRUE(app.toastTexts().empty());
 }
 
-TEST(InitParam, ACrashRecordIsReadAndLeftInPlaceWhateverItHolds) {
+TEST(InitParam, ACrashRecordIsReportedAtTheNextLaunchOnlyAndOneThatCannotBeReadIsLeftAlone) {
     const auto record = [](const std::string& bytes) {
         return [bytes](AppHarness&) {
             auto path = platform::FileManager::documentsDirectory() / "Exception.plist";
@@ -131,11 +131,16 @@ TEST(InitParam, ACrashRecordIsReadAndLeftInPlaceWhateverItHolds) {
     };
     const std::string good = *platform::PropertyList::toXml(Json{{"name", "std::out_of_range"}, {"reason", "vector"}});
     const std::string badText = *platform::PropertyList::toXml(Json{{"name", "\xff\xfe"}});
-    for (const std::string& bytes : {good, badText, std::string("<plist><dict><key>x"), std::string("")}) {
-        AppHarness app({.beforeLaunch = record(bytes)});
+    struct Case {
+        std::string bytes;
+        bool reported;
+    };
+    for (const Case& c : {Case{good, true}, Case{badText, true}, Case{"<plist><dict><key>x", false}, Case{"", false}}) {
+        AppHarness app({.beforeLaunch = record(c.bytes)});
         EXPECT_TRUE(app.delegate->appManager()) << "launch went on";
         auto kept = platform::FileManager::readFile(platform::FileManager::documentsDirectory() / "Exception.plist");
-        EXPECT_EQ(kept, std::optional<std::string>(bytes));
+        // Left in place, a reported crash would be reported again at every launch.
+        EXPECT_EQ(kept, c.reported ? std::nullopt : std::optional<std::string>(c.bytes));
     }
 }
 

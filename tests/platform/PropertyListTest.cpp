@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/HostileValues.h"
+
 using platform::Json;
 using platform::PropertyList;
 
@@ -62,6 +64,35 @@ TEST(PropertyList, RefusesWhatItCannotHoldAndBadInput) {
     for (const std::string& bad : {std::string(), std::string("not a plist"), std::string("<plist><dict><key>a</key>"),
                                    std::string("bplist00\x01\x02", 10)})
         EXPECT_FALSE(PropertyList::fromData(bad)) << bad;
+}
+
+// libplist reads nesting by recursion: a file nested this deep took the stack before it was refused.
+TEST(PropertyList, FilesNestedPastAnyOfOursReadAsCorrupt) {
+    using testing_support::repeated;
+    auto xml = [](std::size_t levels, const std::string& open, const std::string& close) {
+        return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key>" +
+               testing_support::nestedText(levels, open, "", close) + "</dict></plist>";
+    };
+    // A binary list's trailer: offset and reference sizes, then the object count, top and table.
+    auto binary = [](std::uint64_t objects) {
+        std::string bytes = std::string("bplist00", 8) + "\xA0" + std::string(6, '\0') + "\x01\x01";
+        for (std::uint64_t v : {objects, std::uint64_t{0}, std::uint64_t{8}})
+            for (int shift = 56; shift >= 0; shift -= 8) bytes += static_cast<char>((v >> shift) & 0xFF);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool read;
+    };
+    const Case cases[] = {
+        {"arrays 500 deep", xml(500, "<array>", "</array>"), true},
+        {"empty arrays do not nest", xml(1, "<array>" + repeated("<array/>", 5000), "</array>"), true},
+        {"arrays 600 deep", xml(600, "<array>", "</array>"), false},
+        {"dicts 300000 deep", xml(300000, "<dict><key>k</key>", "</dict>"), false},
+        {"binary, a billion objects", binary(1000000000), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PropertyList::fromData(c.bytes).has_value(), c.read) << c.name;
 }
 
 }  // namespace

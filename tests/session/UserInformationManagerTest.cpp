@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Process.h"
 #include "platform/foundation/UserDefaults.h"
 #include "session/UserInformationManager.h"
+#include "tests/support/HostileValues.h"
 #include "tests/support/TestProcess.h"
 
 using platform::Json;
@@ -14,8 +19,12 @@ using testing_support::TestProcess;
 namespace {
 std::shared_ptr<UserInformationManager> store() { return UserInformationManager::shardUIManager(); }
 std::shared_ptr<UserDefaults> defaults() { return UserDefaults::standardUserDefaults(); }
-// What the file holds, read by a fresh reader rather than the process's cached one.
-Json fileContents() { return UserDefaults(defaults()->file()).dictionaryRepresentation(); }
+// What the file holds once the turn that changed it is over, read by a fresh reader rather than
+// the process's cached one.
+Json fileContents() {
+    platform::mainLoop().runPending();
+    return UserDefaults(defaults()->file()).dictionaryRepresentation();
+}
 }  // namespace
 
 TEST(UserInformationManager, SettersWriteThroughUnderTheFieldNameAndNoneRemovesTheKey) {
@@ -45,10 +54,10 @@ TEST(UserInformationManager, SettersWriteThroughUnderTheFieldNameAndNoneRemovesT
     EXPECT_EQ(store()->currentCity(), "成都市");
 }
 
-TEST(UserInformationManager, UserDataPersistsAsPrettyJsonTextAndComesBackEqualAfterARestart) {
+TEST(UserInformationManager, UserDataPersistsAsCompactJsonTextAndComesBackEqualAfterARestart) {
     auto home = TestProcess::makeTempHome();
     const Json record = {{"user_name", "张三"}, {"users_id", 88}, {"is_authentication", "1"},
-                         {"integral", 12.5}, {"tags", {"a", nullptr}}};
+                         {"integral", 12.5}, {"user_birthday", nullptr}};
     {
         TestProcess app(home);
         store()->setUserID("1024");
@@ -57,7 +66,7 @@ TEST(UserInformationManager, UserDataPersistsAsPrettyJsonTextAndComesBackEqualAf
         EXPECT_EQ(store()->userData(), record);
         const Json* stored = defaults()->objectForKey("userData");
         ASSERT_TRUE(platform::isText(stored));
-        EXPECT_EQ(stored->get<std::string>(), record.dump(2));
+        EXPECT_EQ(stored->get<std::string>(), record.dump());
     }
     TestProcess restarted(home, false);
     EXPECT_FALSE(store()->userID().has_value());  // nothing until restored
@@ -67,6 +76,38 @@ TEST(UserInformationManager, UserDataPersistsAsPrettyJsonTextAndComesBackEqualAf
     EXPECT_EQ(store()->userSign(), "sign-abc");
     EXPECT_EQ(store()->userData(), record);
     EXPECT_FALSE(store()->currentCity().has_value());
+}
+
+TEST(UserInformationManager, TheUserRecordKeepsOnlyTheFlatFieldsTheAppReads) {
+    const Json deep = testing_support::nestedValue(2000);
+    struct Case {
+        const char* name;
+        Json data;
+        std::optional<Json> kept;
+    };
+    const Case cases[] = {
+        {"fields the app reads", {{"user_name", "张\n三"}, {"integral", 5}, {"user_gender", true}},
+         Json{{"user_name", "张\n三"}, {"integral", 5}, {"user_gender", true}}},
+        {"fields nobody reads", {{"user_name", "李"}, {"extra", "x"}, {"tags", {1, 2}}}, Json{{"user_name", "李"}}},
+        {"a field nested 2000 deep", {{"user_name", deep}, {"level", "金牌"}}, Json{{"level", "金牌"}}},
+        {"a field that is an object", {{"user_header", {{"url", "a.png"}}}}, Json::object()},
+        {"a huge text", {{"user_name", std::string(UserInformationManager::kMaxRecordText + 1, 'a')}, {"users_id", 7}},
+         Json{{"users_id", 7}}},
+        {"a text at the limit", {{"user_name", std::string(UserInformationManager::kMaxRecordText, 'a')}},
+         Json{{"user_name", std::string(UserInformationManager::kMaxRecordText, 'a')}}},
+        {"not an object", Json::array({{{"user_name", "x"}}}), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        TestProcess app;
+        store()->setUserData(c.data);
+        EXPECT_EQ(store()->userData(), c.kept) << c.name;
+        const Json file = fileContents();
+        if (c.kept) {
+            EXPECT_EQ(file.value("userData", Json()), Json(c.kept->dump())) << c.name;
+        } else {
+            EXPECT_FALSE(file.contains("userData")) << c.name;
+        }
+    }
 }
 
 TEST(UserInformationManager, FirstLaunchRestoresNoSessionAndPersistsTheDefaultCoordinates) {
@@ -94,15 +135,41 @@ TEST(UserInformationManager, StoredCoordinatesWinOverTheDefaults) {
     EXPECT_EQ(store()->currentLongitude(), "104.654321");
 }
 
-TEST(UserInformationManager, UserDataTextThatIsNotAJsonRecordRestoresNoneAndLosesItsKey) {
-    for (const char* text : {"{\"user_name\": ", "", "not json", "5", "\"text\"", "null", "true"}) {
+TEST(UserInformationManager, StoredValuesThatCannotBeReadRestoreAsNoneLoseTheirKeyAndAreLogged) {
+    const std::string deep = testing_support::nestedArrays(10000, "");
+    struct Case {
+        const char* name;
+        const char* key;
+        Json stored;
+    };
+    const Case cases[] = {
+        {"record cut short", "userData", "{\"user_name\": "},
+        {"record empty", "userData", ""},
+        {"record not json", "userData", "not json"},
+        {"record a number", "userData", "5"},
+        {"record a text", "userData", "\"text\""},
+        {"record null", "userData", "null"},
+        {"record true", "userData", "true"},
+        {"record a list", "userData", "[{\"user_name\": \"x\"}]"},
+        {"record 65 levels", "userData", "{\"a\":" + std::string(64, '[') + std::string(64, ']') + "}"},
+        {"record 10000 levels", "userData", "{\"user_name\":" + deep + "}"},
+        {"token a dictionary", "userSign", Json{{"a", 1}}},
+        {"courier id a list", "userID", Json::array({"7"})},
+    };
+    for (const auto& c : cases) {
         TestProcess app;
-        defaults()->setString(text, "userData");
-        defaults()->setString("7", "userID");
+        std::vector<std::string> logged;
+        platform::Log::setSink([&](const std::string& line) { logged.push_back(line); });
+        defaults()->setObject(c.stored, c.key);
+        if (std::string(c.key) != "userID") defaults()->setString("7", "userID");
         store()->restoreSession();
-        EXPECT_FALSE(store()->userData().has_value()) << text;
-        EXPECT_FALSE(fileContents().contains("userData")) << text;
-        EXPECT_EQ(store()->userID(), "7") << text;
+        EXPECT_FALSE(store()->userData().has_value()) << c.name;
+        EXPECT_FALSE(fileContents().contains(c.key)) << c.name;
+        if (std::string(c.key) != "userID") {
+            EXPECT_EQ(store()->userID(), "7") << c.name;
+        }
+        ASSERT_EQ(logged.size(), 1u) << c.name;
+        EXPECT_NE(logged[0].find(c.key), std::string::npos) << logged[0];
     }
 }
 
