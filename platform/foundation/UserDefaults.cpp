@@ -22,6 +22,8 @@ UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) 
     if (auto stored = PropertyList::readFile(file_); stored && stored->is_object()) values_ = std::move(*stored);
 }
 
+UserDefaults::~UserDefaults() { synchronize(); }
+
 const Json* UserDefaults::objectForKey(std::string_view key) const { return lookup(values_, key); }
 
 bool UserDefaults::setObject(const Json& value, const std::string& key) {
@@ -31,15 +33,28 @@ bool UserDefaults::setObject(const Json& value, const std::string& key) {
     }
     if (!PropertyList::isPropertyList(value)) return false;
     values_[key] = value;
-    dirty_ = true;
-    write();
+    changed();
     return true;
 }
 
 void UserDefaults::removeObjectForKey(const std::string& key) {
     if (values_.erase(key) == 0) return;
+    changed();
+}
+
+void UserDefaults::changed() {
     dirty_ = true;
-    write();
+    if (writeScheduled_) return;
+    if (!Process::exists()) {
+        write();
+        return;
+    }
+    writeScheduled_ = true;
+    Process::current().runLoop().post([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.expired()) return;
+        writeScheduled_ = false;
+        synchronize();
+    });
 }
 
 void UserDefaults::setData(std::string_view bytes, const std::string& key) {

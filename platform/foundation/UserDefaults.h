@@ -11,16 +11,21 @@
 namespace platform {
 
 // The app's key-value preference store. Values are property-list values held as JSON (text,
-// boolean, integer, real, array, dictionary, data as JSON binary). Every change is written through
-// to the file at once: an XML property list at <home>/Library/Preferences/<BundleInfo::identifier>.plist,
-// written atomically with mode 0600. A corrupt or truncated file reads as empty and is left as it
-// is until the next change replaces it.
+// boolean, integer, real, array, dictionary, data as JSON binary). Reads see a change at once; the
+// file (an XML property list at <home>/Library/Preferences/<BundleInfo::identifier>.plist, written
+// atomically with mode 0600) takes the changes once at the end of the run-loop turn that made
+// them, so a burst of changes costs one write; synchronize() writes at once, and what is still
+// waiting when the store goes is written then. A corrupt or truncated file reads as empty and is
+// left as it is until the next change replaces it.
 class UserDefaults {
 public:
     // The current Process's defaults, over its sandbox folder.
     static std::shared_ptr<UserDefaults> standardUserDefaults();
 
     explicit UserDefaults(std::filesystem::path file);
+    ~UserDefaults();
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
 
     // nullptr when the key is absent.
     const Json* objectForKey(std::string_view key) const;
@@ -47,7 +52,8 @@ public:
     void setFloat(float value, const std::string& key) { setObject(Json(static_cast<double>(value)), key); }
     void setData(std::string_view bytes, const std::string& key);
 
-    // Writes the file now if an earlier write failed; true when the file matches memory.
+    // Writes what is waiting now (a change of this turn, or an earlier write that failed); true
+    // when the file matches memory.
     bool synchronize();
 
     // Every key and value, as one JSON object.
@@ -56,9 +62,13 @@ public:
 
 private:
     bool write();
+    void changed();
     std::filesystem::path file_;
     Json values_ = Json::object();
     bool dirty_ = false;
+    bool writeScheduled_ = false;
+    // The scheduled write holds this weakly: a store that went first is not reached.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace platform

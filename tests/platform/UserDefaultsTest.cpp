@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Process.h"
 #include "platform/foundation/PropertyList.h"
 #include "tests/support/TestProcess.h"
 
@@ -65,6 +66,7 @@ TEST_F(UserDefaultsTest, EveryTypeSurvivesARestart) {
 TEST_F(UserDefaultsTest, WritesThroughPrivatelyAndRemovesKeys) {
     launch([&](UserDefaults& d) {
         d.setString("7", "userID");
+        platform::mainLoop().runPending();
         struct stat st {};
         ASSERT_EQ(::stat(file().c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -73,6 +75,7 @@ TEST_F(UserDefaultsTest, WritesThroughPrivatelyAndRemovesKeys) {
         EXPECT_EQ((*onDisk)["userID"], "7");
         d.setObject(nullptr, "userID");  // nil removes
         EXPECT_EQ(d.objectForKey("userID"), nullptr);
+        platform::mainLoop().runPending();
         EXPECT_FALSE(platform::PropertyList::readFile(file())->contains("userID"));
     });
 }
@@ -151,6 +154,28 @@ TEST_F(UserDefaultsTest, FailedWriteIsRetriedBySynchronize) {
         EXPECT_TRUE(d.synchronize());
     });
     launch([&](UserDefaults& d) { EXPECT_EQ(d.stringForKey("userID"), "7"); });
+}
+
+TEST_F(UserDefaultsTest, TheChangesOfOneTurnAreWrittenOnceWhenItEnds) {
+    launch([&](UserDefaults& d) { d.setString("1", "userID"); });
+    const auto before = FileManager::readFile(file());
+    launch([&](UserDefaults& d) {
+        // A fix sets the coordinates and five address parts at once.
+        for (const char* key : {"currentLatitude", "currentLongitude", "currentFullLoc", "currentLoc", "currentProvice",
+                                "currentCity", "currentArea"})
+            d.setString(key, key);
+        d.setString("2", "userID");
+        EXPECT_EQ(d.stringForKey("userID"), "2");  // read back at once
+        EXPECT_EQ(FileManager::readFile(file()), before) << "written before the turn ended";
+        platform::mainLoop().runPending();
+        EXPECT_EQ(UserDefaults(file()).stringForKey("currentArea"), "currentArea");
+
+        d.setString("3", "userID");
+        EXPECT_TRUE(d.synchronize());  // asked for: at once
+        EXPECT_EQ(UserDefaults(file()).stringForKey("userID"), "3");
+        d.setString("4", "userID");  // the store goes before the turn ends: written as it goes
+    });
+    launch([&](UserDefaults& d) { EXPECT_EQ(d.stringForKey("userID"), "4"); });
 }
 
 }  // namespace
