@@ -1,10 +1,9 @@
 #include "platform/foundation/Settings.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <optional>
 
+#include "platform/foundation/AddressRule.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Process.h"
 
@@ -38,64 +37,9 @@ constexpr Field kFields[] = {
 // The addresses the app connects to or opens; each must be http(s), and plain http only on loopback.
 constexpr const char* kAddressKeys[] = {"mainApiBase", "orderApiBase", "webHost", "updateStorePage", "rateStorePage"};
 
-struct UrlParts {
-    std::string scheme;
-    std::string host;        // without brackets for IPv6
-    std::size_t hostBegin = 0, hostEnd = 0;  // the host's place in the text, brackets included
-    std::size_t portBegin = 0, portEnd = 0;  // ":port" including the colon; empty when none
-};
-
-std::optional<UrlParts> splitUrl(const std::string& url) {
-    auto colon = url.find("://");
-    if (colon == std::string::npos || colon == 0) return std::nullopt;
-    UrlParts parts;
-    parts.scheme = url.substr(0, colon);
-    for (auto& c : parts.scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    std::size_t begin = colon + 3;
-    std::size_t end = url.find_first_of("/?#", begin);
-    if (end == std::string::npos) end = url.size();
-    std::string authority = url.substr(begin, end - begin);
-    if (auto at = authority.rfind('@'); at != std::string::npos) {
-        begin += at + 1;
-        authority = authority.substr(at + 1);
-    }
-    parts.hostBegin = begin;
-    std::size_t hostLength = authority.size();
-    if (!authority.empty() && authority.front() == '[') {
-        auto close = authority.find(']');
-        if (close == std::string::npos) return std::nullopt;
-        parts.host = authority.substr(1, close - 1);
-        hostLength = close + 1;
-    } else {
-        hostLength = std::min(authority.find(':'), authority.size());
-        parts.host = authority.substr(0, hostLength);
-    }
-    parts.hostEnd = begin + hostLength;
-    parts.portBegin = parts.portEnd = parts.hostEnd;
-    if (hostLength < authority.size() && authority[hostLength] == ':') parts.portEnd = end;
-    if (parts.host.empty()) return std::nullopt;
-    for (auto& c : parts.host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return parts;
-}
-
-bool isLoopbackHost(const std::string& host) {
-    if (host == "localhost" || host == "::1") return true;
-    // 127.0.0.0/8 written as a dotted quad.
-    if (host.rfind("127.", 0) != 0) return false;
-    int dots = 0;
-    for (char c : host) {
-        if (c == '.') ++dots;
-        else if (c < '0' || c > '9') return false;
-    }
-    return dots == 3;
-}
-
 }  // namespace
 
-bool Settings::isLoopbackAddress(const std::string& url) {
-    auto parts = splitUrl(url);
-    return parts && (parts->scheme == "http" || parts->scheme == "https") && isLoopbackHost(parts->host);
-}
+bool Settings::isLoopbackAddress(const std::string& url) { return AddressRule::isLoopback(url); }
 
 Settings Settings::fromJson(const Json& json) {
     if (!json.is_object()) throw SettingsError("settings: the file must hold a JSON object");
@@ -115,11 +59,11 @@ void Settings::validate() const {
         const std::string* value = nullptr;
         for (const auto& field : kFields)
             if (std::string_view(field.key) == key) value = &(this->*field.member);
-        auto parts = splitUrl(*value);
+        auto parts = AddressRule::split(*value);
         if (!parts || (parts->scheme != "http" && parts->scheme != "https"))
             throw SettingsError(std::string("settings: \"") + key + "\" must be an absolute http(s) address, not \"" +
                                 *value + "\"");
-        if (parts->scheme == "http" && !isLoopbackHost(parts->host))
+        if (!AddressRule::isPermitted(*value))
             throw SettingsError(std::string("settings: \"") + key + "\" uses plain http to \"" + parts->host +
                                 "\"; only loopback addresses may use http, others need https");
     }
@@ -161,8 +105,8 @@ Settings Settings::withSandboxPort(int port) const {
     Settings out = *this;
     for (const auto& field : kFields) {
         std::string& value = out.*field.member;
-        auto parts = splitUrl(value);
-        if (!parts || !isLoopbackHost(parts->host)) continue;
+        auto parts = AddressRule::split(value);
+        if (!parts || !AddressRule::isLoopbackHost(parts->host)) continue;
         value.replace(parts->portBegin, parts->portEnd - parts->portBegin, ":" + std::to_string(port));
     }
     return out;

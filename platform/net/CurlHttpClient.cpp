@@ -5,10 +5,15 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <future>
 #include <map>
+#include <new>
+#include <optional>
 #include <vector>
 
+#include "platform/foundation/AddressRule.h"
 #include "platform/foundation/Process.h"
 
 namespace platform {
@@ -21,6 +26,9 @@ struct CurlHttpClient::Job {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string body;
+    bool bodyTooLong = false;
+    int redirects = 0;
+    std::chrono::steady_clock::time_point deadline{};  // the whole exchange's, set when it starts
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Job() {
@@ -33,9 +41,24 @@ namespace {
 
 std::once_flag gCurlInit;
 
+constexpr long kMaxRedirects = 16;
+
+// Taking less than was given ends the transfer with CURLE_WRITE_ERROR.
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    auto& job = *static_cast<CurlHttpClient::Job*>(user);
+    const size_t n = size * count;
+    if (job.body.size() + n > job.request.maxBodyBytes) {
+        job.bodyTooLong = true;
+        return 0;
+    }
+    try {
+        job.body.append(data, n);
+    } catch (const std::bad_alloc&) {
+        // No exception may cross libcurl; a body that cannot be held fails like one too long.
+        job.bodyTooLong = true;
+        return 0;
+    }
+    return n;
 }
 
 HttpErrorCode errorCodeFor(CURLcode code) {
@@ -59,16 +82,49 @@ HttpErrorCode errorCodeFor(CURLcode code) {
         case CURLE_WEIRD_SERVER_REPLY:
         case CURLE_BAD_CONTENT_ENCODING: return HttpErrorCode::BadServerResponse;
         case CURLE_ABORTED_BY_CALLBACK: return HttpErrorCode::Cancelled;
+        case CURLE_FILESIZE_EXCEEDED: return HttpErrorCode::DataLengthExceedsMaximum;
+        case CURLE_TOO_MANY_REDIRECTS: return HttpErrorCode::HTTPTooManyRedirects;
         default: return HttpErrorCode::Unknown;
     }
 }
 
 // Configures `job->easy` (a handle from the pool, or a new one) for its request; false (with the
-// reason in `error`) when libcurl refuses.
+// reason in `error`) when the request may not or cannot be made.
+// Whether a request may go to `url`: an http(s) address, and plain http only to this machine.
+bool permitted(const std::string& url, bool redirected, HttpError& error) {
+    auto parts = AddressRule::split(url);
+    if (!parts || (parts->scheme != "http" && parts->scheme != "https")) {
+        error = {HttpErrorCode::UnsupportedURL, "unsupported URL"};
+        return false;
+    }
+    if (!AddressRule::isPermitted(url)) {
+        error = {HttpErrorCode::AppTransportSecurityRequiresSecureConnection,
+                 std::string("refused: plain http beyond this machine") + (redirected ? " (redirected there)" : "")};
+        return false;
+    }
+    return true;
+}
+
 bool prepare(CurlHttpClient::Job& job, std::vector<CURL*>& pool, HttpError& error) {
-    if (!pool.empty()) {
+    const HttpRequest& r = job.request;
+    if (!permitted(r.url, job.redirects > 0, error)) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (job.deadline == std::chrono::steady_clock::time_point{})
+        job.deadline = r.timeoutSeconds > 0
+                           ? now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                       std::chrono::duration<double>(r.timeoutSeconds))
+                           : std::chrono::steady_clock::time_point::max();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(job.deadline - now).count();
+    if (left <= 0) {
+        error = {HttpErrorCode::TimedOut, "The request timed out."};
+        return false;
+    }
+
+    if (!job.easy && !pool.empty()) {
         job.easy = pool.back();
         pool.pop_back();
+    }
+    if (job.easy) {
         curl_easy_reset(job.easy);
     } else {
         job.easy = curl_easy_init();
@@ -77,28 +133,30 @@ bool prepare(CurlHttpClient::Job& job, std::vector<CURL*>& pool, HttpError& erro
         error = {HttpErrorCode::Unknown, "could not create a transfer"};
         return false;
     }
+    if (job.headers) {
+        curl_slist_free_all(job.headers);
+        job.headers = nullptr;
+    }
+    job.body.clear();
     CURL* e = job.easy;
-    const HttpRequest& r = job.request;
     curl_easy_setopt(e, CURLOPT_PRIVATE, &job);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, job.errorBuffer);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 16L);
+    // Redirects are followed here, one by one, so that each is held to the same rule.
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_TCP_NODELAY, 1L);
     curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
-    // The phone's request timeout is an idle limit, not a deadline: a slow picture that keeps
-    // arriving is not cut off, a server that says nothing for that long is.
-    if (r.timeoutSeconds > 0) {
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.timeoutSeconds * 1000.0));
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(r.timeoutSeconds + 0.5)));
+    if (left != std::chrono::milliseconds::max().count()) {
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::min<long long>(left, 0x7fffffff)));
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min<long long>(left, 0x7fffffff)));
     }
+    // A body announced as too long fails before it comes; one that does not say fails on the way.
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBodyBytes));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &job.body);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &job);
 
     if (curl_easy_setopt(e, CURLOPT_URL, r.url.c_str()) != CURLE_OK) {
         error = {HttpErrorCode::BadURL, "unusable URL"};
@@ -122,8 +180,48 @@ bool prepare(CurlHttpClient::Job& job, std::vector<CURL*>& pool, HttpError& erro
     return true;
 }
 
+// The request that a redirect answer asks for, as the phone's loader makes it: 303, and 301 or
+// 302 after a POST, become a GET without the body; 307 and 308 repeat the request as it was, but
+// only to the same host, since the body may hold a password. None (with `error`) when the
+// redirect is refused; none without an error when the answer is not a redirect to follow.
+std::optional<HttpRequest> redirectOf(CurlHttpClient::Job& job, long status, HttpError& error) {
+    if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308) return std::nullopt;
+    char* location = nullptr;
+    curl_easy_getinfo(job.easy, CURLINFO_REDIRECT_URL, &location);
+    if (!location || !*location) return std::nullopt;
+    if (job.redirects >= kMaxRedirects) {
+        error = {HttpErrorCode::HTTPTooManyRedirects, "too many redirects"};
+        return std::nullopt;
+    }
+    HttpRequest next = job.request;
+    next.url = location;
+    if (!permitted(next.url, true, error)) return std::nullopt;
+    const bool keepsMethod = status == 307 || status == 308;
+    const bool hasBody = next.method != "GET" && next.method != "HEAD";
+    if (hasBody && !keepsMethod && (status == 303 || next.method == "POST")) {
+        next.method = "GET";
+        next.body.clear();
+        std::erase_if(next.headers, [](const auto& h) {
+            std::string name = h.first;
+            for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return name == "content-type" || name == "content-length";
+        });
+    } else if (hasBody && !AddressRule::sameOrigin(job.request.url, next.url)) {
+        error = {HttpErrorCode::BadServerResponse, "refused: a redirect would send the request body to another host"};
+        return std::nullopt;
+    }
+    return next;
+}
+
 HttpResult resultOf(CurlHttpClient::Job& job, CURLcode code) {
     HttpResult result;
+    if (code == CURLE_WRITE_ERROR && job.bodyTooLong) code = CURLE_FILESIZE_EXCEEDED;
+    if (code == CURLE_FILESIZE_EXCEEDED) {
+        result.error = {HttpErrorCode::DataLengthExceedsMaximum,
+                        "refused: the answer is longer than " + std::to_string(job.request.maxBodyBytes) + " bytes"};
+        job.body.clear();
+        return result;
+    }
     if (code != CURLE_OK) {
         result.error.code = errorCodeFor(code);
         result.error.message = job.errorBuffer[0] ? job.errorBuffer : curl_easy_strerror(code);
@@ -217,6 +315,39 @@ void CurlHttpClient::threadMain() {
             job.easy = nullptr;
         }
     };
+    auto fail = [&](std::unique_ptr<Job> job, HttpError error) {
+        if (error.code == HttpErrorCode::None) error = {HttpErrorCode::Unknown, "could not start the transfer"};
+        HttpResult result;
+        result.error = std::move(error);
+        recycle(*job);
+        deliver(std::move(job), std::move(result));
+    };
+    auto begin = [&](std::unique_ptr<Job> job) {
+        HttpError error;
+        if (!prepare(*job, pool, error) || curl_multi_add_handle(multi, job->easy) != CURLM_OK) {
+            fail(std::move(job), std::move(error));
+            return;
+        }
+        CURL* easy = job->easy;
+        active.emplace(easy, std::move(job));
+    };
+    // A redirect answer starts the next leg on the same job; true when the job went on (or
+    // failed and was delivered), false when the answer is the result.
+    auto follow = [&](std::unique_ptr<Job>& job) {
+        long status = 0;
+        curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &status);
+        HttpError error;
+        std::optional<HttpRequest> next = redirectOf(*job, status, error);
+        if (error.code != HttpErrorCode::None) {
+            fail(std::move(job), std::move(error));
+            return true;
+        }
+        if (!next) return false;
+        job->request = std::move(*next);
+        ++job->redirects;
+        begin(std::move(job));
+        return true;
+    };
     for (;;) {
         std::deque<std::unique_ptr<Job>> fresh;
         {
@@ -224,18 +355,7 @@ void CurlHttpClient::threadMain() {
             if (quit_) break;
             fresh.swap(incoming_);
         }
-        for (auto& job : fresh) {
-            HttpError error;
-            if (!prepare(*job, pool, error) || curl_multi_add_handle(multi, job->easy) != CURLM_OK) {
-                if (error.code == HttpErrorCode::None) error = {HttpErrorCode::Unknown, "could not start the transfer"};
-                HttpResult result;
-                result.error = error;
-                deliver(std::move(job), std::move(result));
-                continue;
-            }
-            CURL* easy = job->easy;
-            active.emplace(easy, std::move(job));
-        }
+        for (auto& job : fresh) begin(std::move(job));
 
         int running = 0;
         curl_multi_perform(multi, &running);
@@ -249,6 +369,7 @@ void CurlHttpClient::threadMain() {
             if (it == active.end()) continue;
             auto job = std::move(it->second);
             active.erase(it);
+            if (code == CURLE_OK && follow(job)) continue;
             HttpResult result = resultOf(*job, code);
             recycle(*job);
             deliver(std::move(job), std::move(result));

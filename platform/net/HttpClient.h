@@ -27,10 +27,13 @@ enum class HttpErrorCode : int {
     CannotFindHost = -1003,
     CannotConnectToHost = -1004,
     NetworkConnectionLost = -1005,
+    HTTPTooManyRedirects = -1007,
     NotConnectedToInternet = -1009,
     BadServerResponse = -1011,
     CannotDecodeContentData = -1016,
     CannotParseResponse = -1017,
+    AppTransportSecurityRequiresSecureConnection = -1022,  // plain http beyond this machine
+    DataLengthExceedsMaximum = -1103,                      // a body past the request's limit
     SecureConnectionFailed = -1200,
     ServerCertificateUntrusted = -1202,
 };
@@ -57,8 +60,15 @@ struct HttpRequest {
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;  // in order, sent as given
     std::string body;
-    // The phone platform's default: the request fails when nothing moves for this long.
+    // The phone platform's default, for the whole exchange (redirects included): a server that
+    // trickles its answer cannot hold a request, and the busy overlay in front of it, for ever.
     double timeoutSeconds = 60.0;
+    // The longest answer body taken; a longer one fails the request (DataLengthExceedsMaximum)
+    // before it can take the app's memory. API replies are a few kilobytes.
+    std::size_t maxBodyBytes = kMaxReplyBytes;
+
+    static constexpr std::size_t kMaxReplyBytes = 4 * 1024 * 1024;
+    static constexpr std::size_t kMaxPictureBytes = 16 * 1024 * 1024;
 
     static HttpRequest get(std::string url);
     // Form-encoded POST: fields sorted by name, names and values percent-escaped, joined by "&".
@@ -73,6 +83,8 @@ struct HttpRequest {
 // The HTTP client that the app's requests go through. Asynchronous calls return at once; their
 // completion is posted to the run loop that was current when the call was made (the main loop).
 // "Accepted" means the request was queued: a false return never calls the completion.
+// Addresses, and every redirect, are held to AddressRule (https, or http to this machine), and a
+// request body never follows a redirect to another host.
 class HttpClient {
 public:
     using Completion = std::function<void(const HttpResult&)>;

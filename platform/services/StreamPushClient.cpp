@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/foundation/AddressRule.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/FormEncoder.h"
+#include "platform/net/HttpClient.h"
+#include "platform/services/PushLineReader.h"
 
 namespace platform {
 
@@ -42,8 +45,11 @@ namespace {
 
 constexpr double kLongestPause = 30.0;
 
+// The registration's answer is a few bytes; a longer one ends the transfer.
 size_t collect(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
+    auto& body = *static_cast<std::string*>(user);
+    if (body.size() + size * count > HttpRequest::kMaxReplyBytes) return 0;
+    body.append(data, size * count);
     return size * count;
 }
 
@@ -90,8 +96,8 @@ std::string registerClient(const std::string& base, const std::string& appId,
         error = std::string("push registration failed: ") + curl_easy_strerror(code);
         return {};
     }
-    Json reply = Json::parse(body, nullptr, false);
-    const Json* id = lookup(reply, "clientid");
+    std::optional<Json> reply = parseJson(body);
+    const Json* id = reply ? lookup(*reply, "clientid") : nullptr;
     if (status < 200 || status > 299 || !isText(id) || id->get<std::string>().empty()) {
         error = "push registration refused (status " + std::to_string(status) + ")";
         return {};
@@ -101,7 +107,7 @@ std::string registerClient(const std::string& base, const std::string& appId,
 
 struct StreamState {
     CURL* easy = nullptr;
-    std::string pending;  // bytes of a line not complete yet
+    PushLineReader lines{HttpRequest::kMaxReplyBytes};
     bool unknownClient = false;
     bool gotPayload = false;
     std::function<void(std::string)> onLine;
@@ -116,18 +122,10 @@ size_t readStream(char* data, size_t size, size_t count, void* user) {
         return 0;  // ends the transfer
     }
     if (status < 200 || status > 299) return 0;
-    state.pending.append(data, size * count);
-    std::size_t start = 0;
-    for (auto end = state.pending.find('\n'); end != std::string::npos; end = state.pending.find('\n', start)) {
-        std::string line = state.pending.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) {
-            state.gotPayload = true;
-            state.onLine(std::move(line));
-        }
-        start = end + 1;
-    }
-    state.pending.erase(0, start);
+    state.lines.feed(std::string_view(data, size * count), [&state](std::string line) {
+        state.gotPayload = true;
+        state.onLine(std::move(line));
+    });
     return size * count;
 }
 
@@ -144,7 +142,7 @@ bool StreamPushClient::startSdk(const std::string& appId, const std::string& app
                                 const std::string& appVersion, std::weak_ptr<PushClientDelegate> delegate) {
     (void)appKey;     // the sandbox's push service needs neither; the key and secret are not sent
     (void)appSecret;  // anywhere, so they cannot leak from here
-    if (!Process::exists() || baseUrl_.empty() || appId.empty()) return false;
+    if (!Process::exists() || !AddressRule::isPermitted(baseUrl_) || appId.empty()) return false;
     stopSdk();
     appId_ = appId;
     delegate_ = std::move(delegate);
@@ -174,6 +172,7 @@ void StreamPushClient::stopSdk() {
     status_ = StatusNone;
     clientId_.clear();
     payloads_.clear();
+    payloadOrder_.clear();
 }
 
 std::optional<std::string> StreamPushClient::retrivePayloadById(const std::string& payloadId) {
@@ -217,6 +216,12 @@ void StreamPushClient::run(std::shared_ptr<Session> session) {
                 session->post([line = std::move(line)](StreamPushClient& client) {
                     std::string payloadId = "payload-" + std::to_string(client.nextPayload_++);
                     client.payloads_[payloadId] = line;
+                    client.payloadOrder_.push_back(payloadId);
+                    // The delegate reads a payload as it hears of it; older ones need not stay.
+                    while (client.payloadOrder_.size() > kKeptPayloads) {
+                        client.payloads_.erase(client.payloadOrder_.front());
+                        client.payloadOrder_.pop_front();
+                    }
                     if (auto d = client.delegate_.lock()) d->pushClientDidReceivePayload(payloadId, client.appId_);
                 });
             };

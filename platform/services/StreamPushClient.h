@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,6 +21,8 @@ class RunLoop;
 // The network work runs on a thread of its own (libcurl, SIGPIPE blocked); everything the delegate
 // hears is posted to the main loop. A dropped stream is opened again after a pause that grows up to
 // 30 s; a service that no longer knows the client id (it was restarted) gets a new registration.
+// The service's address is held to AddressRule; a line longer than an API reply may be is dropped,
+// and only the latest payloads are kept for the delegate to read.
 class StreamPushClient final : public PushClient {
 public:
     // `baseUrl` like "http://127.0.0.1:8080" (no trailing "/"); `firstPause` is the first wait
@@ -48,7 +51,9 @@ private:
     std::string appId_;
     std::string deviceToken_;
     std::weak_ptr<PushClientDelegate> delegate_;
+    static constexpr std::size_t kKeptPayloads = 64;
     std::map<std::string, std::string> payloads_;
+    std::deque<std::string> payloadOrder_;  // ids of payloads_, oldest first
     std::uint64_t nextPayload_ = 1;
     std::shared_ptr<Session> session_;
     std::thread thread_;

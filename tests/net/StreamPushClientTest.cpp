@@ -109,5 +109,26 @@ TEST(StreamPushClient, StartNeedsAnAddressAndAnAppId) {
     TestProcess app;
     auto log = std::make_shared<PushLog>();
     EXPECT_FALSE(StreamPushClient("").startSdk("app-id", "k", "s", "0.0.0", log));
+    // Plain http only to this machine, as every address of the app.
+    EXPECT_FALSE(StreamPushClient("http://push.example.com").startSdk("app-id", "k", "s", "0.0.0", log));
     EXPECT_FALSE(StreamPushClient("http://127.0.0.1:1").startSdk("", "k", "s", "0.0.0", log));
+}
+
+TEST(StreamPushClient, KeepsOnlyTheLatestPayloadsForTheDelegate) {
+    TestProcess app;
+    LoopbackServer server;
+    server.on("/push/register", [](const LoopbackServer::Received&) { return text(200, R"({"clientid":"c"})"); });
+    std::string lines;
+    for (int i = 1; i <= 100; ++i) lines += "{\"n\":" + std::to_string(i) + "}\n";
+    std::atomic<int> streams{0};
+    server.on("/push/stream", [&](const LoopbackServer::Received&) {
+        return ++streams == 1 ? text(200, lines) : text(200, "");
+    });
+    auto log = std::make_shared<PushLog>();
+    StreamPushClient push(server.url(""), 0.01);
+    ASSERT_TRUE(push.startSdk("app-id", "key", "secret", "0.0.0", log));
+    ASSERT_TRUE(app.loop().runUntil([&] { return log->payloads.size() == 100; }, kWallLimit));
+    EXPECT_FALSE(push.retrivePayloadById(log->payloads.front().first)) << "the oldest were let go";
+    EXPECT_EQ(push.retrivePayloadById(log->payloads.back().first), "{\"n\":100}");
+    push.stopSdk();
 }
