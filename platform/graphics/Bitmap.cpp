@@ -15,6 +15,23 @@ namespace {
 
 constexpr int kMaxSide = 16384;
 
+// A picture is judged by the size its header declares, before a byte is decoded: a small file
+// can declare a huge picture.
+bool decodable(std::uint64_t width, std::uint64_t height) {
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+           width * height <= Bitmap::kMaxDecodedPixels;
+}
+
+// A PNG's size, from its first chunk, which must be IHDR.
+bool pngSizeIsDecodable(const std::vector<std::uint8_t>& b) {
+    if (b.size() < 24 || std::memcmp(b.data() + 12, "IHDR", 4) != 0) return false;
+    auto big = [&](std::size_t at) {
+        return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) |
+               std::uint32_t(b[at + 3]);
+    };
+    return decodable(big(16), big(20));
+}
+
 bool isPNG(const std::vector<std::uint8_t>& b) {
     static const std::uint8_t sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     return b.size() >= 8 && std::memcmp(b.data(), sig, 8) == 0;
@@ -83,7 +100,7 @@ std::shared_ptr<Bitmap> Bitmap::decode(const std::vector<std::uint8_t>& bytes) {
 }
 
 std::shared_ptr<Bitmap> Bitmap::decodePNG(const std::vector<std::uint8_t>& bytes) {
-    if (!isPNG(bytes)) return nullptr;
+    if (!isPNG(bytes) || !pngSizeIsDecodable(bytes)) return nullptr;
     ReadCursor cursor{&bytes};
     cairo_surface_t* png = cairo_image_surface_create_from_png_stream(readChunk, &cursor);
     if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
@@ -122,7 +139,7 @@ std::shared_ptr<Bitmap> Bitmap::decodeJPEG(const std::vector<std::uint8_t>& byte
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !decodable(info.image_width, info.image_height)) {
         jpeg_destroy_decompress(&info);
         return nullptr;
     }

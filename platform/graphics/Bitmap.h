@@ -20,7 +20,12 @@ public:
 
     // A transparent bitmap; none when a side is not positive or too large.
     static std::shared_ptr<Bitmap> create(int width, int height);
-    // PNG or JPEG, told apart by their signatures; none for anything else or a corrupt file.
+    // The most pixels a decoded picture may have (64 MB in memory). A file that declares more is
+    // not decoded: a small file can declare a picture that would take gigabytes.
+    static constexpr std::uint64_t kMaxDecodedPixels = 4096ull * 4096ull;
+
+    // PNG or JPEG, told apart by their signatures; none for anything else, a corrupt file, or one
+    // that declares more than kMaxDecodedPixels.
     static std::shared_ptr<Bitmap> decode(const std::vector<std::uint8_t>& bytes);
     static std::shared_ptr<Bitmap> decodePNG(const std::vector<std::uint8_t>& bytes);
     static std::shared_ptr<Bitmap> decodeJPEG(const std::vector<std::uint8_t>& bytes);

@@ -54,6 +54,33 @@ TEST(GraphicsTest, CorruptOrForeignBytesDecodeToNothing) {
     EXPECT_EQ(Bitmap::decodeJPEG({0xFF, 0xD8, 0xFF, 0x00, 0x01}), nullptr);
 }
 
+// A small file can declare a huge picture (a 780 KB PNG of 16384 x 16384 took 2.1 GB): the size in
+// its header is judged before anything is decoded.
+TEST(GraphicsTest, PicturesDeclaringMorePixelsThanTheLimitAreNotDecoded) {
+    struct Case {
+        const char* name;
+        int width, height;
+        bool jpeg;
+        bool decoded;
+    };
+    const Case cases[] = {
+        {"png at the limit", 4096, 4096, false, true},
+        {"png one column more", 4097, 4096, false, false},
+        {"jpeg one row more", 4096, 4097, true, false},
+        {"long and thin png", 16384, 2, false, true},
+    };
+    for (const auto& c : cases) {
+        auto bytes = c.jpeg ? Bitmap::create(c.width, c.height)->encodeJPEG(0.5) : Bitmap::create(c.width, c.height)->encodePNG();
+        ASSERT_FALSE(bytes.empty()) << c.name;
+        EXPECT_LT(bytes.size(), 2u << 20) << c.name << ": the file itself is small";
+        auto back = Bitmap::decode(bytes);
+        EXPECT_EQ(back != nullptr, c.decoded) << c.name;
+        if (back) {
+            EXPECT_EQ(back->width(), c.width) << c.name;
+        }
+    }
+}
+
 TEST(GraphicsTest, QuarterTurnsAreExactAndScalingResamples) {
     auto b = quadrants();
     auto turned = b->rotated(M_PI / 2);  // clockwise: the bottom-left corner comes to the top-left
