@@ -1,5 +1,8 @@
 #include "platform/render/AlertLayout.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/render/TextLayout.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
@@ -11,6 +14,7 @@ constexpr double kAlertWidth = 270;
 constexpr double kAlertMargin = 16;
 constexpr double kAlertButtonHeight = 44;
 constexpr double kFieldHeight = 25;
+constexpr double kScreenMargin = 10;  // the least room an alert leaves above and below itself
 constexpr double kSheetMargin = 10;
 constexpr double kSheetButtonHeight = 57;
 
@@ -32,27 +36,9 @@ Font AlertLayout::buttonFont(Role role) const {
 
 void AlertLayout::layOutAlert(const QueuedAlert& alert, Size screen) {
     titleText_ = alert.title();
-    if (auto view = dynamic_cast<const AlertView*>(&alert)) messageText_ = view->message();
+    auto view = dynamic_cast<const AlertView*>(&alert);
+    if (view) messageText_ = view->message();
     const double textWidth = kAlertWidth - 2 * kAlertMargin;
-    double y = 20;
-    if (!titleText_.empty()) {
-        Size s = TextLayout::measure(titleText_, titleFont(), textWidth, 0);
-        title_ = {kAlertMargin, y, textWidth, s.height};
-        y += s.height + (messageText_.empty() ? 0 : 4);
-    }
-    if (!messageText_.empty()) {
-        Size s = TextLayout::measure(messageText_, messageFont(), textWidth, 0);
-        message_ = {kAlertMargin, y, textWidth, s.height};
-        y += s.height;
-    }
-    if (auto view = dynamic_cast<const AlertView*>(&alert)) {
-        for (std::size_t i = 0; auto field = view->textFieldAtIndex(i); ++i) {
-            y += i == 0 ? 16 : 0;
-            fields_.push_back({{kAlertMargin, y, textWidth, kFieldHeight}, field});
-            y += kFieldHeight;
-        }
-    }
-    y += 20;
 
     // Two buttons side by side, the cancel one on the left; more in a column, cancel last.
     std::vector<long> order;
@@ -60,6 +46,38 @@ void AlertLayout::layOutAlert(const QueuedAlert& alert, Size screen) {
     for (long i = 0; i < static_cast<long>(alert.numberOfButtons()); ++i)
         if (i != cancel || alert.numberOfButtons() == 2) order.push_back(i);
     if (cancel >= 0 && alert.numberOfButtons() != 2) order.push_back(cancel);
+    std::size_t fieldCount = 0;
+    while (view && view->textFieldAtIndex(fieldCount)) ++fieldCount;
+
+    // The box and its buttons stay on the screen whatever the texts say: a title or a message
+    // longer than the room left shows the lines that fit, ending in an ellipsis.
+    const double buttonsHeight = kAlertButtonHeight * static_cast<double>(order.size() == 2 ? 1 : order.size());
+    const double fieldsHeight = fieldCount ? 16 + kFieldHeight * static_cast<double>(fieldCount) : 0;
+    double room = screen.height - 2 * kScreenMargin - 40 - 4 - buttonsHeight - fieldsHeight;
+    auto linesIn = [](double height, const Font& font) {
+        return std::max(1, static_cast<int>(std::floor(height / font.lineHeight())));
+    };
+    double y = 20;
+    if (!titleText_.empty()) {
+        titleLines_ = linesIn(messageText_.empty() ? room : room / 2, titleFont());
+        Size s = TextLayout::measure(titleText_, titleFont(), textWidth, titleLines_);
+        title_ = {kAlertMargin, y, textWidth, s.height};
+        y += s.height + (messageText_.empty() ? 0 : 4);
+        room -= s.height;
+    }
+    if (!messageText_.empty()) {
+        messageLines_ = linesIn(room, messageFont());
+        Size s = TextLayout::measure(messageText_, messageFont(), textWidth, messageLines_);
+        message_ = {kAlertMargin, y, textWidth, s.height};
+        y += s.height;
+    }
+    for (std::size_t i = 0; i < fieldCount; ++i) {
+        y += i == 0 ? 16 : 0;
+        fields_.push_back({{kAlertMargin, y, textWidth, kFieldHeight}, view->textFieldAtIndex(i)});
+        y += kFieldHeight;
+    }
+    y += 20;
+
     auto add = [&](long index, Rect frame) {
         buttons_.push_back({index, frame, alert.buttonTitleAtIndex(index), index == cancel ? Role::Cancel : Role::Normal});
     };

@@ -37,6 +37,9 @@ public:
     const Rect& messageFrame() const { return message_; }
     const std::string& title() const { return titleText_; }
     const std::string& message() const { return messageText_; }
+    // The most lines the title and the message of an alert show.
+    int titleLines() const { return titleLines_; }
+    int messageLines() const { return messageLines_; }
     const std::vector<ButtonArea>& buttons() const { return buttons_; }
     const std::vector<FieldArea>& fields() const { return fields_; }
 
@@ -56,6 +59,7 @@ private:
     std::vector<Rect> panels_;
     Rect title_, message_;
     std::string titleText_, messageText_;
+    int titleLines_ = 0, messageLines_ = 0;  // 0: as many as the text needs (a sheet's title)
     std::vector<ButtonArea> buttons_;
     std::vector<FieldArea> fields_;
 };

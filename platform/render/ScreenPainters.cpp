@@ -27,7 +27,9 @@ void centredText(PaintContext& pc, const std::string& s, const Font& font, const
     style.color = color;
     style.alignment = TextAlignment::Center;
     style.lines = lines;
-    style.lineBreak = lines == 1 ? LineBreakMode::TruncatingMiddle : LineBreakMode::WordWrapping;
+    style.lineBreak = lines == 1   ? LineBreakMode::TruncatingMiddle
+                      : lines == 0 ? LineBreakMode::WordWrapping
+                                   : LineBreakMode::TruncatingTail;
     text(pc, TextLayout(s, style, box.width()), box, TextLayout::Vertical::Center);
 }
 
@@ -120,9 +122,10 @@ void alert(PaintContext& pc, QueuedAlert& alert, const Size& screen) {
     const Color grey = Color::rgb255(143, 143, 143);
     if (!layout.title().empty())
         centredText(pc, layout.title(), layout.titleFont(), layout.isSheet() ? grey : Color::black(),
-                    layout.titleFrame(), 0);
+                    layout.titleFrame(), layout.titleLines());
     if (!layout.message().empty())
-        centredText(pc, layout.message(), layout.messageFont(), Color::black(), layout.messageFrame(), 0);
+        centredText(pc, layout.message(), layout.messageFont(), Color::black(), layout.messageFrame(),
+                    layout.messageLines());
     for (const auto& f : layout.fields()) {
         fillRect(cr, f.frame, Color::white());
         setSource(cr, kRuleColor);

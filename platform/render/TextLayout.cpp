@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/render/FontSystem.h"
+#include "platform/render/TextLayoutCache.h"
 #include "platform/ui/TextMeasure.h"
 
 namespace platform {
@@ -16,6 +17,9 @@ namespace {
 constexpr double kLinePitch = 1.2;
 constexpr double kBaseline = (kLinePitch - 1.0) / 2 + 0.88;
 constexpr double kNoLimit = 1e8;
+// No glyph of the face is narrower than this (in em), thin spaces included; zero-width marks only
+// ride on the characters around them.
+constexpr double kNarrowestGlyph = 0.1;
 
 guint16 channel(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
 
@@ -91,12 +95,37 @@ std::vector<std::size_t> TextLayout::utf16ByteOffsets(const std::string& text) {
     return offsets;
 }
 
+std::string_view TextLayout::shownText(std::string_view text, const TextStyle& style, double maxWidth) {
+    if (style.lines <= 0 || !(maxWidth > 0 && maxWidth < kNoLimit)) return text;
+    // Only where the start of the text is what shows: not when the head or the middle is cut out,
+    // nor for one uncut line centred or set right, whose middle or end shows.
+    const auto mode = style.lineBreak;
+    if (mode == LineBreakMode::TruncatingHead || mode == LineBreakMode::TruncatingMiddle) return text;
+    if (style.lines == 1 && mode != LineBreakMode::TruncatingTail &&
+        (style.alignment == TextAlignment::Center || style.alignment == TextAlignment::Right))
+        return text;
+    const double narrowest = style.font.pointSize * (style.adjustsFontSize ? 0.5 : 1.0) * kNarrowestGlyph;
+    if (!(narrowest > 0)) return text;
+    // Each line ends at the width or at a line break, so this many characters fill every line.
+    const double perLine = std::ceil(maxWidth / narrowest) + 1;
+    const double limit = perLine * style.lines + 1;
+    if (limit >= static_cast<double>(text.size())) return text;
+    std::size_t characters = 0, i = 0;
+    for (; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // inside a character
+        if (static_cast<double>(characters++) >= limit) break;
+    }
+    return text.substr(0, i);
+}
+
 TextLayout::TextLayout(const std::string& text, const TextStyle& style, double maxWidth) {
-    build(text, nullptr, style, maxWidth, fittedSize(text, style, maxWidth));
+    const std::string shown(shownText(text, style, maxWidth));
+    build(shown, nullptr, style, maxWidth, fittedSize(shown, style, maxWidth));
 }
 
 TextLayout::TextLayout(const AttributedString& text, const TextStyle& style, double maxWidth) {
-    build(text.string(), &text, style, maxWidth, style.font.pointSize);
+    // The runs past the shown part are cut where the text is.
+    build(std::string(shownText(text.string(), style, maxWidth)), &text, style, maxWidth, style.font.pointSize);
 }
 
 TextLayout::~TextLayout() {
@@ -232,14 +261,14 @@ Size TextLayout::measure(const std::string& text, const Font& font, double maxWi
     style.lineBreak = LineBreakMode::WordWrapping;
     // Measured text wraps at the width even when only one line is kept, as the estimate does.
     if (lines == 1 && maxWidth > 0 && maxWidth < kNoLimit) {
+        const std::string firstLine(shownText(text, style, maxWidth));
         style.lines = 0;
-        TextLayout wrapped(text, style, maxWidth);
-        double width = wrapped.lines_.empty() ? 0 : wrapped.lines_.front().width;
-        double height = wrapped.lines_.empty() ? 0 : wrapped.lines_.front().size * kLinePitch;
+        auto wrapped = TextLayoutCache::current().layout(firstLine, style, maxWidth);
+        double width = wrapped->lines_.empty() ? 0 : wrapped->lines_.front().width;
+        double height = wrapped->lines_.empty() ? 0 : wrapped->lines_.front().size * kLinePitch;
         return {std::ceil(std::min(width, maxWidth) - 1e-9), std::ceil(height - 1e-9)};
     }
-    TextLayout layout(text, style, maxWidth);
-    Size s = layout.size();
+    Size s = TextLayoutCache::current().layout(text, style, maxWidth)->size();
     if (maxWidth > 0) s.width = std::min(s.width, std::ceil(maxWidth));
     return s;
 }

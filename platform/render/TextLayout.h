@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/AttributedString.h"
@@ -24,11 +25,14 @@ struct TextStyle {
     LineBreakMode lineBreak = LineBreakMode::TruncatingTail;
     int lines = 1;                 // the most lines shown; 0 for as many as the text needs
     bool adjustsFontSize = false;  // one line shrinks (down to half its size) to fit the width
+    bool operator==(const TextStyle&) const = default;
 };
 
 // One block of text shaped by pango for a given width. Lines sit 1.2 em apart (the model's
 // Font::lineHeight), whatever the face declares, so that layouts measured here and frames drawn
 // from here agree with the sizes the views were built with. Positions are in points.
+// A block of a few lines at a given width shapes only the characters that those lines could ever
+// show (shownText), so a huge text costs no more than a short one.
 class TextLayout {
 public:
     TextLayout(const std::string& text, const TextStyle& style, double maxWidth);
@@ -59,6 +63,13 @@ public:
     static Size measure(const std::string& text, const Font& font, double maxWidth, int lines);
     // Makes measure() the current Process's text measurer.
     static void installMeasurer();
+
+    // The start of `text` that a layout of `style` at `maxWidth` shapes: as many characters as its
+    // lines could show, were every one of them as narrow as a glyph gets, and one more, so a text
+    // that does not fit still ends in its ellipsis. All of it when the lines or the width are not
+    // limited, or when more than the start shows (the head or middle cut out; one uncut line
+    // centred or set right).
+    static std::string_view shownText(std::string_view text, const TextStyle& style, double maxWidth);
 
     // Pango works in bytes, the app in UTF-16 units: the byte offset of every unit boundary.
     static std::vector<std::size_t> utf16ByteOffsets(const std::string& text);

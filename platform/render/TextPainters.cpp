@@ -3,6 +3,7 @@
 
 #include "platform/foundation/Text.h"
 #include "platform/render/Painters.h"
+#include "platform/render/TextLayoutCache.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 
@@ -77,17 +78,18 @@ void label(PaintContext& pc, Label& view, const Rect& bounds) {
     int fit = std::max(1, static_cast<int>(std::floor((bounds.height() + 0.5) / view.font().lineHeight())));
     style.lines = view.numberOfLines() == 0 ? fit : std::min(view.numberOfLines(), fit);
     const auto vertical = TextLayout::Vertical::Center;
+    auto& layouts = TextLayoutCache::current();
     if (view.shadowColor() && !view.attributedText()) {
         TextStyle shadow = style;
         shadow.color = *view.shadowColor();
-        TextLayout layout(view.text(), shadow, bounds.width());
         Size offset = view.shadowOffset();
-        text(pc, layout, bounds.offsetBy(offset.width, offset.height), vertical);
+        text(pc, *layouts.layout(view.text(), shadow, bounds.width()), bounds.offsetBy(offset.width, offset.height),
+             vertical);
     }
     if (view.attributedText())
-        text(pc, TextLayout(*view.attributedText(), style, bounds.width()), bounds, vertical);
+        text(pc, *layouts.layout(*view.attributedText(), style, bounds.width()), bounds, vertical);
     else
-        text(pc, TextLayout(view.text(), style, bounds.width()), bounds, vertical);
+        text(pc, *layouts.layout(view.text(), style, bounds.width()), bounds, vertical);
 }
 
 void textField(PaintContext& pc, TextField& field, const Rect& bounds) {
