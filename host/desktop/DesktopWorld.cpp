@@ -85,12 +85,9 @@ std::filesystem::path DesktopWorld::sandboxStateFile(const std::filesystem::path
 }
 
 DesktopWorld::DesktopWorld(const Options& options) : headless_(options.headless) {
-    try {
-        settings_ = options.settingsFile.empty() ? platform::Settings::defaults()
-                                                 : platform::Settings::loadFile(options.settingsFile);
-    } catch (const std::exception& e) {
-        throw std::runtime_error(std::string("settings: ") + e.what());
-    }
+    // A SettingsError already says "settings: " and names the file and the key.
+    settings_ = options.settingsFile.empty() ? platform::Settings::defaults()
+                                             : platform::Settings::loadFile(options.settingsFile);
     if (wantsInProcessSandbox(settings_)) {
         auto log = std::make_shared<SandboxLog>(options.verbose);
         sandbox::SandboxOptions sandboxOptions;

@@ -1,8 +1,23 @@
 #include "host/desktop/HomeFolder.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+
+namespace {
+
+volatile sig_atomic_t gChild = 0;
+
+void passOn(int signal) {
+    if (gChild > 0) ::kill(gChild, signal);
+}
+
+}  // namespace
 
 HomeFolder::HomeFolder(const std::filesystem::path& asked, bool headless) {
     if (!asked.empty()) {
@@ -26,4 +41,21 @@ HomeFolder::~HomeFolder() {
     if (!temporary_) return;
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+std::optional<int> HomeFolder::watchOverRun() {
+    if (!temporary_) return std::nullopt;
+    const pid_t child = ::fork();
+    if (child < 0) throw std::runtime_error("cannot start the run");
+    if (child == 0) return std::nullopt;
+    gChild = child;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal, passOn);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+    temporary_ = false;
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }

@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     try {
         HomeFolder home(options->home, options->headless);
+        if (auto status = home.watchOverRun()) return *status;
         DesktopWorld world({options->settings, home.path(), options->verbose, options->headless, options->fresh});
         launchApplication();
         ScreenInput input(world);
