@@ -162,5 +162,29 @@ TEST(SandboxAccount, TheSameSeedSendsTheSameCodes) {
     EXPECT_EQ(first, second);
 }
 
+// Each code allows five tries: without a limit on new codes, asking for them guessed one in seconds.
+TEST(SandboxAccount, CodesToOnePhoneAreRationedWhateverTheScene) {
+    InProcessSandbox sandbox;
+    SandboxClient client(sandbox);
+    const std::string phone = InProcessSandbox::kDemoPhone;
+    struct Step {
+        double after;  // seconds of the platform's clock before the request
+        const char* scene;
+        int code;
+    };
+    const Step steps[] = {
+        {0, "1", 20008},   {0, "1", 20007},  {29, "3", 20007},  // too soon, in any scene
+        {1, "3", 20008},   {30, "1", 20008}, {30, "1", 20008}, {30, "1", 20008},
+        {30, "1", 20007},                                      // a sixth within the hour
+        {3449, "1", 20007}, {1, "1", 20008},                   // an hour after the first, it has aged out
+    };
+    for (const auto& step : steps) {
+        sandbox.advance(step.after);
+        EXPECT_EQ(client.code(kSendCode, codeRequest(phone, step.scene)), step.code) << "after " << step.after;
+    }
+    // Another phone has its own ration.
+    EXPECT_EQ(client.code(kSendCode, codeRequest(InProcessSandbox::kWaitingPhone, "1")), 20008);
+}
+
 }  // namespace
 }  // namespace sandbox_test

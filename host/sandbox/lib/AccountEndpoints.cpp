@@ -49,6 +49,8 @@ Json sendCode(ApiRequest& request) {
     if (scene == kSceneRegister && known) throw Refusal{20030, "用户已存在"};
     if (scene != kSceneRegister && !known) throw Refusal{20002, "账号不存在"};
     const auto& s = world.data().settings;
+    if (!world.couriers().mayIssueCode(account, world.now(), s.smsCodeInterval, s.smsCodesPerHour))
+        throw Refusal{20007, "验证码发送太频繁，请稍后再试"};
     const std::string code =
         world.couriers().issueCode(account, static_cast<int>(scene), world.now(), s.smsCodeLifetime,
                                    s.smsCodeAttempts, world.random());

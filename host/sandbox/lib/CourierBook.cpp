@@ -4,6 +4,12 @@
 #include <cstdio>
 
 namespace sandbox {
+namespace {
+
+constexpr double kHour = 3600;
+constexpr std::size_t kForgetAbove = 4096;
+
+}  // namespace
 
 CourierBook::CourierBook(const std::vector<CourierSeed>& seeds) {
     for (const auto& seed : seeds) {
@@ -46,8 +52,30 @@ std::vector<const Courier*> CourierBook::all() const {
     return list;
 }
 
+bool CourierBook::mayIssueCode(const std::string& account, double now, double interval, int perHour) const {
+    auto it = codeTimes_.find(account);
+    if (it == codeTimes_.end() || it->second.empty()) return true;
+    const auto& times = it->second;
+    if (now - times.back() < interval) return false;
+    const auto inLastHour = std::count_if(times.begin(), times.end(), [&](double t) { return now - t < kHour; });
+    return inLastHour < perHour;
+}
+
 std::string CourierBook::issueCode(const std::string& account, int scene, double now, double lifetime, int attempts,
                                    std::mt19937_64& random) {
+    // Accounts that were sent nothing for an hour, and spent codes, are forgotten now and then, so
+    // asking for codes for ever more numbers does not grow the book without end.
+    if (codeTimes_.size() > kForgetAbove) {
+        std::erase_if(codeTimes_, [&](const auto& entry) {
+            if (now - entry.second.back() < kHour) return false;
+            lastCodes_.erase(entry.first);
+            return true;
+        });
+        std::erase_if(codes_, [&](const auto& entry) { return now > entry.second.expires; });
+    }
+    auto& times = codeTimes_[account];
+    std::erase_if(times, [&](double t) { return now - t >= kHour; });
+    times.push_back(now);
     char digits[8];
     std::snprintf(digits, sizeof digits, "%04u", static_cast<unsigned>(random() % 10000));
     codes_[{account, scene}] = {digits, now + lifetime, attempts};

@@ -59,6 +59,10 @@ public:
     Courier& create(const std::string& account, const std::string& password);
     std::vector<const Courier*> all() const;
 
+    // Whether a code may be sent to `account` now: no sooner than `interval` seconds after the last
+    // one and no more than `perHour` in an hour, whatever the scene. Each code allows a few tries,
+    // so without this a code is guessed by asking for new ones.
+    bool mayIssueCode(const std::string& account, double now, double interval, int perHour) const;
     // A fresh 4-digit code for (account, scene), replacing an earlier one.
     std::string issueCode(const std::string& account, int scene, double now, double lifetime, int attempts,
                           std::mt19937_64& random);
@@ -83,6 +87,7 @@ private:
     std::map<std::int64_t, Courier> couriers_;
     std::map<std::pair<std::string, int>, SmsCode> codes_;
     std::map<std::string, std::string> lastCodes_;
+    std::map<std::string, std::vector<double>> codeTimes_;  // when codes went to each account, last hour
     std::int64_t nextId_ = 1;
 };
 

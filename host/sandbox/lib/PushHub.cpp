@@ -10,10 +10,28 @@ std::string PushMessage::line() const {
     return payload.dump() + "\n";
 }
 
-PushHub::PushHub(std::uint64_t seed) : random_(seed ^ 0x9e3779b97f4a7c15ULL) {}
+PushHub::PushHub(std::uint64_t seed, std::shared_ptr<platform::Clock> clock)
+    : random_(seed ^ 0x9e3779b97f4a7c15ULL), clock_(std::move(clock)) {}
+
+void PushHub::forgetIdleLocked(double now) {
+    std::erase_if(clients_, [&](const auto& entry) {
+        const Client& c = entry.second;
+        return c.stream == 0 && now - c.since >= (c.streamed ? kIdleLifetime : kFirstStreamWithin);
+    });
+    std::erase_if(waiting_, [&](const std::string& id) {
+        auto it = clients_.find(id);
+        return it == clients_.end() || it->second.streamed;
+    });
+    while (waiting_.size() >= kWaitingBound) {
+        clients_.erase(waiting_.front());
+        waiting_.pop_front();
+    }
+}
 
 std::string PushHub::registerClient() {
     std::lock_guard<std::mutex> lock(mutex_);
+    const double now = clock_->now();
+    forgetIdleLocked(now);
     std::string id;
     do {
         char buffer[40];
@@ -21,7 +39,8 @@ std::string PushHub::registerClient() {
                       static_cast<unsigned long long>(random_()));
         id = buffer;
     } while (clients_.count(id));
-    clients_[id];
+    clients_[id].since = now;
+    waiting_.push_back(id);
     return id;
 }
 
@@ -66,10 +85,14 @@ std::uint64_t PushHub::openStream(const std::string& clientId) {
         stream = nextStream_++;
         std::erase_if(streams_, [&](const auto& s) { return s.first == clientId; });
         it->second.stream = stream;
+        it->second.streamed = true;
         streams_.emplace_back(clientId, stream);
         while (streams_.size() > kStreamBound) {
             auto oldest = clients_.find(streams_.front().first);
-            if (oldest != clients_.end() && oldest->second.stream == streams_.front().second) oldest->second.stream = 0;
+            if (oldest != clients_.end() && oldest->second.stream == streams_.front().second) {
+                oldest->second.stream = 0;
+                oldest->second.since = clock_->now();
+            }
             streams_.pop_front();
         }
     }
@@ -105,7 +128,10 @@ void PushHub::putBack(const std::string& clientId, std::string line) {
 void PushHub::closeStream(const std::string& clientId, std::uint64_t stream) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = clients_.find(clientId);
-    if (it != clients_.end() && it->second.stream == stream) it->second.stream = 0;
+    if (it != clients_.end() && it->second.stream == stream) {
+        it->second.stream = 0;
+        it->second.since = clock_->now();
+    }
     std::erase_if(streams_, [&](const auto& s) { return s.first == clientId && s.second == stream; });
 }
 

@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/foundation/Clock.h"
 
 namespace sandbox {
 
@@ -24,15 +27,23 @@ struct PushMessage {
 
 // The push service's side of the stream: client ids, a queue per client, and the streams that
 // drain them. A message for a client without an open stream waits in its queue (the oldest are
-// dropped past a bound) and goes out when the client connects.
+// dropped past a bound) and goes out when the client connects. Clients that never open a stream,
+// or stop streaming for long, are forgotten (a forgotten client's stream is refused, and the app
+// registers again), so registrations cannot hold memory without end.
 class PushHub {
 public:
     static constexpr std::size_t kQueueBound = 256;
     // Streams held at once; opening one more ends the oldest, so clients that vanished without
     // closing cannot hold every server thread.
     static constexpr std::size_t kStreamBound = 8;
+    // A client opens its stream right after registering: one that has not within this many
+    // seconds is forgotten, and of those waiting for their first stream only the newest are kept.
+    static constexpr double kFirstStreamWithin = 60;
+    static constexpr std::size_t kWaitingBound = 256;
+    // A client whose stream has been closed this long is forgotten.
+    static constexpr double kIdleLifetime = 3600;
 
-    explicit PushHub(std::uint64_t seed);
+    PushHub(std::uint64_t seed, std::shared_ptr<platform::Clock> clock);
 
     std::string registerClient();
     bool knows(const std::string& clientId) const;
@@ -61,15 +72,20 @@ private:
     struct Client {
         std::deque<std::string> queue;
         std::uint64_t stream = 0;      // the live stream, 0 when none
+        bool streamed = false;         // has opened a stream since it registered
+        double since = 0;              // registered, or last stream closed (clock seconds)
     };
     bool liveLocked(const std::string& clientId, std::uint64_t stream) const;
+    void forgetIdleLocked(double now);
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::map<std::string, Client> clients_;
     std::deque<std::pair<std::string, std::uint64_t>> streams_;  // open streams, oldest first
     std::uint64_t nextStream_ = 1;
+    std::deque<std::string> waiting_;  // registered, no stream yet; oldest first
     std::mt19937_64 random_;
+    std::shared_ptr<platform::Clock> clock_;
     bool closed_ = false;
 };
 

@@ -73,6 +73,8 @@ SandboxSettings readSettings(const Json& j, const Reader& r) {
     s.addOnDelay = r.number(j, "add_on_delay_seconds");
     s.smsCodeLifetime = r.number(j, "sms_code_lifetime_seconds");
     s.smsCodeAttempts = static_cast<int>(r.integer(j, "sms_code_attempts"));
+    s.smsCodeInterval = r.number(j, "sms_code_interval_seconds", s.smsCodeInterval);
+    s.smsCodesPerHour = static_cast<int>(r.number(j, "sms_codes_per_hour", s.smsCodesPerHour));
     s.pageSize = static_cast<std::size_t>(r.integer(j, "page_size"));
     s.hallRadius = r.number(j, "hall_radius_meters");
     s.settleAfterDays = static_cast<int>(r.integer(j, "settle_after_days"));

@@ -34,6 +34,8 @@ struct SandboxSettings {
     double addOnDelay = 8;             // seconds from the arrival to the merchant's add-on order
     double smsCodeLifetime = 300;
     int smsCodeAttempts = 5;           // wrong tries before a code is spent
+    double smsCodeInterval = 30;       // seconds between two codes to one phone, at least
+    int smsCodesPerHour = 5;           // codes to one phone in an hour, at most
     std::size_t pageSize = 10;
     double hallRadius = 3000;          // metres: nearer orders are the hall's, farther the far list's
     int settleAfterDays = 7;           // a day's deposit is settled once it is this old

@@ -1,6 +1,7 @@
 #include "host/sandbox/lib/SandboxServer.h"
 
 #include "host/sandbox/lib/ConnectionCloser.h"
+#include "host/sandbox/lib/GuardedServer.h"
 
 #include <httplib.h>
 
@@ -60,10 +61,12 @@ bool readPicture(const std::filesystem::path& folder, const std::string& name, s
 
 }  // namespace
 
-SandboxServer::SandboxServer(SandboxOptions options)
-    : options_(std::move(options)), http_(std::make_unique<httplib::Server>()),
-      push_(std::make_shared<PushHub>(options_.seed)) {
+SandboxServer::SandboxServer(SandboxOptions options) : options_(std::move(options)) {
     if (!options_.clock) options_.clock = std::make_shared<platform::SystemClock>();
+    GuardedServer::Limits limits;
+    limits.requestDeadline = std::chrono::milliseconds(static_cast<long long>(options_.requestDeadline * 1000));
+    http_ = std::make_unique<GuardedServer>(limits);
+    push_ = std::make_shared<PushHub>(options_.seed, options_.clock);
     if (options_.dataDirectory.empty()) options_.dataDirectory = SandboxData::defaultDirectory();
     addAccountEndpoints(router_);
     addOrderEndpoints(router_);

@@ -31,6 +31,9 @@ struct SandboxOptions {
     std::shared_ptr<platform::Clock> clock;
     Logger logger;                               // none: lines go to standard error
     std::size_t threads = 32;                    // each open connection holds one
+    // Seconds a request may take to arrive whole: a client that trickles it is dropped rather
+    // than holding one of the threads. Heads hold at most 100 lines, bodies at most 8 MB.
+    double requestDeadline = 5;
     bool logRequests = false;
     // Where the platform's state (couriers, sessions, orders, codes) is kept between runs:
     // read back at start, written a moment after each change and when the server stops. Empty:

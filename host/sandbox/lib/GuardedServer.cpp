@@ -1,0 +1,137 @@
+#include "host/sandbox/lib/GuardedServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace sandbox {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool waitFor(int sock, short events, std::chrono::milliseconds wait) {
+    pollfd fd{sock, events, 0};
+    int ready;
+    do {
+        ready = ::poll(&fd, 1, static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, wait.count())));
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0;
+}
+
+void addressOf(int sock, bool remote, std::string& ip, int& port) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    int got = remote ? ::getpeername(sock, reinterpret_cast<sockaddr*>(&address), &length)
+                     : ::getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length);
+    if (got != 0) return;
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET) {
+        const auto& in = reinterpret_cast<const sockaddr_in&>(address);
+        ::inet_ntop(AF_INET, &in.sin_addr, text, sizeof text);
+        port = ntohs(in.sin_port);
+    } else if (address.ss_family == AF_INET6) {
+        const auto& in = reinterpret_cast<const sockaddr_in6&>(address);
+        ::inet_ntop(AF_INET6, &in.sin6_addr, text, sizeof text);
+        port = ntohs(in.sin6_port);
+    }
+    ip = text;
+}
+
+// One connection's socket, read against the current request's deadline and head-line count.
+class GuardedStream final : public httplib::Stream {
+public:
+    GuardedStream(int sock, const GuardedServer::Limits& limits, std::chrono::milliseconds readWait,
+                  std::chrono::milliseconds writeWait)
+        : sock_(sock), limits_(limits), readWait_(readWait), writeWait_(writeWait) {}
+
+    // A new request begins: its own deadline, and its head is counted again.
+    void beginRequest() {
+        deadline_ = Clock::now() + limits_.requestDeadline;
+        inHead_ = true;
+        headLines_ = 0;
+        lineLength_ = 0;
+    }
+
+    bool is_readable() const override { return waitFor(sock_, POLLIN, std::min(readWait_, left())); }
+    bool is_writable() const override { return waitFor(sock_, POLLOUT, writeWait_); }
+
+    ssize_t read(char* ptr, size_t size) override {
+        if (left().count() <= 0 || !waitFor(sock_, POLLIN, std::min(readWait_, left()))) return -1;
+        ssize_t n;
+        do {
+            n = ::recv(sock_, ptr, size, 0);
+        } while (n < 0 && errno == EINTR);
+        if (n > 0 && inHead_ && !countHead(ptr, static_cast<size_t>(n))) return -1;
+        return n;
+    }
+
+    ssize_t write(const char* ptr, size_t size) override {
+        if (!is_writable()) return -1;
+        ssize_t n;
+        do {
+            n = ::send(sock_, ptr, size, MSG_NOSIGNAL);
+        } while (n < 0 && errno == EINTR);
+        return n;
+    }
+
+    void get_remote_ip_and_port(std::string& ip, int& port) const override { addressOf(sock_, true, ip, port); }
+    void get_local_ip_and_port(std::string& ip, int& port) const override { addressOf(sock_, false, ip, port); }
+    socket_t socket() const override { return sock_; }
+
+private:
+    std::chrono::milliseconds left() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
+    }
+
+    // Counts the head's lines up to the empty one that ends it; false once there are too many.
+    bool countHead(const char* data, size_t n) {
+        for (size_t i = 0; i < n && inHead_; ++i) {
+            if (data[i] != '\n') {
+                if (data[i] != '\r') ++lineLength_;
+                continue;
+            }
+            if (lineLength_ == 0 && headLines_ > 0) inHead_ = false;  // the empty line
+            if (++headLines_ > limits_.maxHeaderLines + 1) return false;
+            lineLength_ = 0;
+        }
+        return true;
+    }
+
+    int sock_;
+    const GuardedServer::Limits& limits_;
+    std::chrono::milliseconds readWait_, writeWait_;
+    Clock::time_point deadline_ = Clock::now();
+    bool inHead_ = true;
+    size_t headLines_ = 0, lineLength_ = 0;
+};
+
+}  // namespace
+
+GuardedServer::GuardedServer(Limits limits) : limits_(limits) { set_payload_max_length(limits_.maxBodyBytes); }
+
+bool GuardedServer::process_and_close_socket(socket_t sock) {
+    using std::chrono::milliseconds, std::chrono::seconds, std::chrono::microseconds;
+    const auto readWait = std::chrono::duration_cast<milliseconds>(seconds(read_timeout_sec_) +
+                                                                   microseconds(read_timeout_usec_));
+    const auto writeWait = std::chrono::duration_cast<milliseconds>(seconds(write_timeout_sec_) +
+                                                                    microseconds(write_timeout_usec_));
+    GuardedStream stream(sock, limits_, readWait, writeWait);
+    bool ok = true;
+    bool closed = false;
+    for (std::size_t left = keep_alive_max_count_; left > 0 && !closed && svr_sock_ != INVALID_SOCKET; --left) {
+        // Between requests a connection waits at most the keep-alive time for the next one.
+        if (!waitFor(sock, POLLIN, seconds(keep_alive_timeout_sec_))) break;
+        stream.beginRequest();
+        ok = process_request(stream, left == 1, closed, nullptr);
+        if (!ok) break;
+    }
+    ::shutdown(sock, SHUT_RDWR);
+    ::close(sock);
+    return ok;
+}
+
+}  // namespace sandbox

@@ -1,0 +1,144 @@
+// What one client may hold of the sandbox: requests must arrive whole and soon, heads and bodies
+// are bounded, and push clients that do not stream are forgotten.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "host/sandbox/lib/PushHub.h"
+#include "host/sandbox/lib/SandboxServer.h"
+#include "tests/sandbox/SandboxClient.h"
+
+namespace sandbox_test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class LimitedSandbox {
+public:
+    LimitedSandbox() {
+        sandbox::SandboxOptions options;
+        options.clock = std::make_shared<platform::VirtualClock>();
+        options.logger = [](const std::string&) {};
+        options.threads = 8;
+        options.requestDeadline = 0.5;
+        server_ = std::make_unique<sandbox::SandboxServer>(std::move(options));
+        if (!server_->start()) throw std::runtime_error(server_->error());
+    }
+    ~LimitedSandbox() { server_->stop(); }
+    int port() const { return server_->port(); }
+
+private:
+    std::unique_ptr<sandbox::SandboxServer> server_;
+};
+
+int connectTo(int port) {
+    int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(sock);
+        return -1;
+    }
+    return sock;
+}
+
+httplib::Client clientFor(int port) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(10, 0);
+    client.set_connection_timeout(10, 0);
+    return client;
+}
+
+const char* kCourse = "/main//Home/Index/course";
+
+TEST(SandboxLimits, ClientsThatTrickleTheirRequestsAreDroppedAndOthersAreServed) {
+    LimitedSandbox sandbox;
+    // Five times as many slow clients as the server has threads, each sending a byte at a time.
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> slow;
+    for (int i = 0; i < 40; ++i) {
+        slow.emplace_back([&, port = sandbox.port()] {
+            while (!stop) {
+                int sock = connectTo(port);
+                if (sock < 0) return;
+                const std::string request = "POST /main//Home/Index/course HTTP/1.1\r\nHost: x\r\nX-Slow: ";
+                for (char c : request + std::string(1000, 'a')) {
+                    if (stop || ::send(sock, &c, 1, MSG_NOSIGNAL) != 1) break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+                ::close(sock);
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto client = clientFor(sandbox.port());
+    const auto start = Clock::now();
+    auto res = client.Post(kCourse, httplib::Params{});
+    const auto took = Clock::now() - start;
+    stop = true;
+    for (auto& thread : slow) thread.join();
+    ASSERT_TRUE(res) << "no answer while slow clients held the server";
+    EXPECT_EQ(res->status, 200);
+    EXPECT_LT(took, std::chrono::seconds(5));
+}
+
+TEST(SandboxLimits, HeadsAndBodiesAreBounded) {
+    LimitedSandbox sandbox;
+    auto client = clientFor(sandbox.port());
+    httplib::Headers some, many;
+    for (int i = 0; i < 50; ++i) some.emplace("X-Header-" + std::to_string(i), "v");
+    for (int i = 0; i < 150; ++i) many.emplace("X-Header-" + std::to_string(i), "v");
+    auto fine = client.Post(kCourse, some, httplib::Params{});
+    ASSERT_TRUE(fine);
+    EXPECT_EQ(fine->status, 200);
+    auto crowded = client.Post(kCourse, many, httplib::Params{});
+    EXPECT_TRUE(!crowded || crowded->status == 400) << crowded->status;
+
+    auto huge = client.Post(kCourse, std::string(9 * 1024 * 1024, 'x'), "application/octet-stream");
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge->status, 413);
+}
+
+TEST(SandboxLimits, PushClientsThatDoNotStreamAreForgotten) {
+    auto clock = std::make_shared<platform::VirtualClock>();
+    sandbox::PushHub hub(1, clock);
+    // A burst of registrations that never stream keeps only the newest waiting.
+    std::vector<std::string> burst;
+    for (int i = 0; i < 1000; ++i) burst.push_back(hub.registerClient());
+    EXPECT_LE(hub.clients().size(), sandbox::PushHub::kWaitingBound);
+    EXPECT_FALSE(hub.knows(burst.front()));
+    EXPECT_TRUE(hub.knows(burst.back()));
+
+    const std::string streaming = hub.registerClient();
+    const std::uint64_t stream = hub.openStream(streaming);
+    ASSERT_NE(stream, 0u);
+    const std::string closed = hub.registerClient();
+    hub.closeStream(closed, hub.openStream(closed));
+    const std::string late = hub.registerClient();
+
+    clock->set(clock->now() + sandbox::PushHub::kFirstStreamWithin);
+    hub.registerClient();  // registrations sweep the forgotten
+    EXPECT_FALSE(hub.knows(late)) << "never opened its stream";
+    EXPECT_EQ(hub.openStream(late), 0u);
+    EXPECT_TRUE(hub.knows(streaming));
+    EXPECT_TRUE(hub.knows(closed)) << "streamed a minute ago: may come back";
+
+    clock->set(clock->now() + sandbox::PushHub::kIdleLifetime);
+    hub.registerClient();
+    EXPECT_FALSE(hub.knows(closed));
+    EXPECT_TRUE(hub.knows(streaming)) << "its stream is open";
+    std::string line;
+    EXPECT_EQ(hub.next(streaming, stream, line, std::chrono::milliseconds(0)), sandbox::PushHub::Next::Idle);
+}
+
+}  // namespace
+}  // namespace sandbox_test
