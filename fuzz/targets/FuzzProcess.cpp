@@ -13,9 +13,16 @@
 namespace fuzz {
 namespace {
 
+// Memory-backed when the machine has it: every stored-defaults input is written and synced.
+std::filesystem::path folder() {
+    std::error_code ec;
+    return std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                         : std::filesystem::temp_directory_path();
+}
+
 struct Holder {
     Holder()
-        : home(std::filesystem::temp_directory_path() / ("courier-fuzz-" + std::to_string(::getpid()))),
+        : home(folder() / ("courier-fuzz-" + std::to_string(::getpid()))),
           process(std::make_unique<platform::Process>(
               platform::Process::Options{std::make_shared<platform::VirtualClock>(), home})) {
         platform::TextLayout::installMeasurer();

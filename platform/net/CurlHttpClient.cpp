@@ -82,14 +82,10 @@ HttpErrorCode errorCodeFor(CURLcode code) {
         case CURLE_WEIRD_SERVER_REPLY:
         case CURLE_BAD_CONTENT_ENCODING: return HttpErrorCode::BadServerResponse;
         case CURLE_ABORTED_BY_CALLBACK: return HttpErrorCode::Cancelled;
-        case CURLE_FILESIZE_EXCEEDED: return HttpErrorCode::DataLengthExceedsMaximum;
-        case CURLE_TOO_MANY_REDIRECTS: return HttpErrorCode::HTTPTooManyRedirects;
         default: return HttpErrorCode::Unknown;
     }
 }
 
-// Configures `job->easy` (a handle from the pool, or a new one) for its request; false (with the
-// reason in `error`) when the request may not or cannot be made.
 // Whether a request may go to `url`: an http(s) address, and plain http only to this machine.
 bool permitted(const std::string& url, bool redirected, HttpError& error) {
     auto parts = AddressRule::split(url);
@@ -105,6 +101,8 @@ bool permitted(const std::string& url, bool redirected, HttpError& error) {
     return true;
 }
 
+// Configures `job->easy` (its own, one from the pool, or a new one) for its request; false (with
+// the reason in `error`) when the request may not or cannot be made.
 bool prepare(CurlHttpClient::Job& job, std::vector<CURL*>& pool, HttpError& error) {
     const HttpRequest& r = job.request;
     if (!permitted(r.url, job.redirects > 0, error)) return false;

@@ -84,7 +84,9 @@ std::optional<ICUtility::Bytes> ICUtility::dataSynFromUrl(const std::string& url
     if (!client || !isDownloadableUrl(url)) return std::nullopt;
     std::optional<Bytes> bytes;
     networkIndicatorBlock([&] {
-        platform::HttpResult result = client->send(platform::HttpRequest::get(url));
+        platform::HttpRequest request = platform::HttpRequest::get(url);
+        request.maxBodyBytes = platform::HttpRequest::kMaxPictureBytes;
+        platform::HttpResult result = client->send(std::move(request));
         // An empty answer is no picture either: stored, it would be a hit for ever.
         if (result.answered() && result.statusIsSuccess() && !result.body.empty()) bytes = std::move(result.body);
     });

@@ -120,9 +120,9 @@ TEST(StreamPushClient, KeepsOnlyTheLatestPayloadsForTheDelegate) {
     server.on("/push/register", [](const LoopbackServer::Received&) { return text(200, R"({"clientid":"c"})"); });
     std::string lines;
     for (int i = 1; i <= 100; ++i) lines += "{\"n\":" + std::to_string(i) + "}\n";
-    std::atomic<int> streams{0};
-    server.on("/push/stream", [&](const LoopbackServer::Received&) {
-        return ++streams == 1 ? text(200, lines) : text(200, "");
+    auto streams = std::make_shared<std::atomic<int>>(0);
+    server.on("/push/stream", [lines, streams](const LoopbackServer::Received&) {
+        return ++*streams == 1 ? text(200, lines) : text(200, "");
     });
     auto log = std::make_shared<PushLog>();
     StreamPushClient push(server.url(""), 0.01);

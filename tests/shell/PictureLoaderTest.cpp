@@ -86,6 +86,8 @@ TEST(PictureLoader, AMissDownloadsStoresAndAppliesOnTheMainLoop) {
     EXPECT_TRUE(platform::FileManager::fileExists(t.path));
     EXPECT_TRUE(indicatorDuringDownload);
     EXPECT_FALSE(platform::Application::sharedApplication()->isNetworkActivityIndicatorVisible());
+    // A picture may be larger than an API reply.
+    EXPECT_EQ(t.http->last().request.maxBodyBytes, platform::HttpRequest::kMaxPictureBytes);
 }
 
 TEST(PictureLoader, ACanBeSetThatSaysNoKeepsThePictureOffButStillEnds) {

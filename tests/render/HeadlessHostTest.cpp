@@ -1,5 +1,5 @@
-// A headless run keeps the app's folder (and the session token in it) in a temporary folder; a
-// crash must not leave it behind.
+// The desktop program's own duties around the app: a headless run's temporary app folder (which
+// holds the session token) goes however the run ends, and a bad settings file is named plainly.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -36,7 +36,7 @@ pid_t childOf(pid_t parent) {
     return child;
 }
 
-TEST(HeadlessCrash, TheTemporaryAppFolderGoesWithTheCrashedRun) {
+TEST(HeadlessHost, TheTemporaryAppFolderGoesWithTheCrashedRun) {
     if (!fs::exists(courierProgram())) GTEST_SKIP() << "the courier program is not built: " << courierProgram();
     const fs::path temp = testing_support::TestProcess::makeTempHome();
     std::ofstream(temp / "script.txt") << "wait 60\n";
@@ -72,6 +72,28 @@ TEST(HeadlessCrash, TheTemporaryAppFolderGoesWithTheCrashedRun) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGSEGV);
     EXPECT_TRUE(appFolders(temp).empty()) << "left behind: " << appFolders(temp).front();
+    fs::remove_all(temp);
+}
+
+TEST(HeadlessHost, ABadSettingsFileIsNamedOnceAndTheRunEnds) {
+    if (!fs::exists(courierProgram())) GTEST_SKIP() << "the courier program is not built: " << courierProgram();
+    const fs::path temp = testing_support::TestProcess::makeTempHome();
+    std::ofstream(temp / "settings.json") << "{ not json";
+    std::ofstream(temp / "script.txt") << "wait 1\n";
+    const std::string command = "'" + courierProgram().string() + "' --headless --script '" +
+                                (temp / "script.txt").string() + "' --shots '" + (temp / "shots").string() +
+                                "' --settings '" + (temp / "settings.json").string() + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::string output;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    EXPECT_NE(output.find("courier: settings: " + (temp / "settings.json").string() + " is not valid JSON"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("settings: settings:"), std::string::npos) << output;
     fs::remove_all(temp);
 }
 
