@@ -28,7 +28,9 @@ bool mayDownload(const std::string& url) {
 void download(const std::string& url, std::function<void(std::optional<std::string>)> done) {
     auto client = HttpClient::current();
     if (!client || !mayDownload(url)) return done(std::nullopt);
-    bool started = client->get(url, [done](const HttpResult& result) {
+    HttpRequest request = HttpRequest::get(url);
+    request.maxBodyBytes = HttpRequest::kMaxPictureBytes;
+    bool started = client->start(std::move(request), [done](const HttpResult& result) {
         if (result.answered() && result.statusIsSuccess() && !result.body.empty()) done(result.body);
         else done(std::nullopt);
     });

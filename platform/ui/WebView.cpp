@@ -176,7 +176,9 @@ void WebView::loadPictures(std::uint64_t load) {
             continue;
         }
         ++picturesPending_;
-        bool started = client->get(address, [weak, load, address](const HttpResult& result) {
+        HttpRequest request = HttpRequest::get(address);
+        request.maxBodyBytes = HttpRequest::kMaxPictureBytes;
+        bool started = client->start(std::move(request), [weak, load, address](const HttpResult& result) {
             auto self = weak.lock();
             if (!self || !self->current(load)) return;
             bool ok = result.answered() && result.statusIsSuccess();
