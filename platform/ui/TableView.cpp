@@ -181,7 +181,9 @@ void TableView::recycle(const IndexPath& ip) {
 void TableView::recycleAll() {
     std::vector<IndexPath> shown;
     for (auto& [ip, cell] : visible_) shown.push_back(ip);
-    for (auto& ip : shown) recycle(ip);
+    // Last row first: the reuse queue then gives each row back the cell it had when the rows ask
+    // again in order, so a control under the finger stays in its row across a reload.
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) recycle(*it);
     for (auto* group : {&headers_, &footers_}) {
         for (auto& [s, v] : *group) v->removeFromSuperview();
         group->clear();

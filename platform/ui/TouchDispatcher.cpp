@@ -78,13 +78,15 @@ void TouchDispatcher::touchMove(Window& window, Point p) {
         moved_ = true;
         for (auto& g : candidates_) {
             auto pan = std::dynamic_pointer_cast<PanGestureRecognizer>(g);
-            if (pan && pan->shouldBegin()) {
+            if (!pan) continue;
+            // Asked whether to begin, a pan's delegate may look at which way the finger went.
+            pan->setTranslationInWindow({dx, dy}, {});
+            if (pan->shouldBegin()) {
                 pan_ = pan;
                 break;
             }
         }
         if (pan_) {
-            pan_->setTranslationInWindow({dx, dy}, {});
             pan_->setState(GestureRecognizer::State::Began, p);
             if (pan_->cancelsTouchesInView()) cancelViewTouches(window, p);
         } else if (scroll_) {
