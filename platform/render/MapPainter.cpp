@@ -21,8 +21,9 @@ void ground(cairo_t* cr, MapView& map, const Rect& bounds) {
     cairo_fill(cr);
     // The grid is tied to a fixed place: where the point (0, 0) of the world would be.
     Point origin = map.pointForCoordinate({0, 0});
+    // The first line on or after the map's edge: none is drawn outside the map.
     auto first = [](double originAt, double from) {
-        return std::floor((from - originAt) / kGridStep) * kGridStep + originAt;
+        return std::ceil((from - originAt) / kGridStep) * kGridStep + originAt;
     };
     auto index = [](double at, double originAt) { return static_cast<long long>(std::llround((at - originAt) / kGridStep)); };
     for (int pass = 0; pass < 2; ++pass) {
