@@ -1,5 +1,6 @@
 #include "app/StoryboardScenes.h"
 
+#include "account/SignViewController.h"
 #include "app/Placeholders.h"
 #include "platform/ui/Storyboard.h"
 
@@ -28,6 +29,7 @@ void StoryboardScenes::registerStoryboard() {
     board->registerScene(kMyOrderScene, make<MyOrderViewController>());
     board->registerScene(kOrderPhoneScene, make<OrderPhoneViewController>());
     board->registerScene(kOrderComplaintScene, make<OrderComplaintVC>());
+    board->registerScene(kSignScene, make<SignViewController>());
     // The side menu's screens and those they open.
     board->registerScene(TreasuryAccountVC::kSceneIdentifier, make<TreasuryAccountVC>());
     board->registerScene(DayInComeDetailVC::kSceneIdentifier, make<DayInComeDetailVC>());

@@ -17,6 +17,8 @@ public:
     static constexpr const char* kMyOrderScene = "myOrder";
     static constexpr const char* kOrderPhoneScene = "OrderPhoneViewController";
     static constexpr const char* kOrderComplaintScene = "OrderComplaintVC";
+    // No segue or menu entry leads here.
+    static constexpr const char* kSignScene = "SignViewController";
 
     // Registers every scene and segue in the current process (each launch has its own storyboards).
     static void registerStoryboard();
