@@ -44,6 +44,8 @@ public:
 
     platform::Process& process() { return *process_; }
     const platform::Settings& settings() const { return settings_; }
+    // The in-process sandbox, or none.
+    sandbox::SandboxServer* sandbox() const { return sandbox_.get(); }
 
     // ---- the world's keys; each returns a line saying what happened
     std::string toggleNetwork();

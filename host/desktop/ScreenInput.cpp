@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "host/desktop/DemoKeys.h"
 #include "host/desktop/DesktopWorld.h"
 #include "host/desktop/StandInKeys.h"
 #include "platform/render/AlertLayout.h"
@@ -168,8 +169,14 @@ bool ScreenInput::type(const std::string& text) {
 }
 
 const std::vector<std::string>& ScreenInput::keyNames() {
-    static const std::vector<std::string> names{"return", "backspace", "network", "move",
-                                                "push", "background", "foreground", "orders", "complaint"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all{"return",     "backspace", "network", "move", "push",
+                                     "background", "foreground", "orders", "complaint"};
+        all.insert(all.end(), {"demo", "sides", "sign"});
+        const auto& demos = DemoKeys::demoNames();
+        all.insert(all.end(), demos.begin(), demos.end());
+        return all;
+    }();
     return names;
 }
 
@@ -194,6 +201,11 @@ std::optional<std::string> ScreenInput::key(const std::string& name) {
     if (name == "foreground") return world_.setBackground(false);
     if (name == "orders") return StandInKeys::openOrderHistory();
     if (name == "complaint") return StandInKeys::openComplaint();
+    if (name == "demo") return DemoKeys::nextDemo();
+    if (name == "sides") return DemoKeys::toggleSides();
+    if (name == "sign") return DemoKeys::toggleSignIn(world_);
+    if (const auto& demos = DemoKeys::demoNames(); std::find(demos.begin(), demos.end(), name) != demos.end())
+        return DemoKeys::openDemo(name);
     return std::nullopt;
 }
 

@@ -32,8 +32,10 @@ public:
     // Types each character into the focused text field or text view; false when none has focus.
     bool type(const std::string& text);
     // Editing keys ("return", "backspace"), the world's ("network", "move", "push", "background",
-    // "foreground") and those opening screens whose openers are not built yet ("orders",
-    // "complaint"); the line saying what happened, or none for an unknown name.
+    // "foreground"), those opening screens whose openers are not built yet ("orders",
+    // "complaint") and those showing the screens no code path opens ("demo", "sides", "sign" and
+    // each demonstration screen by name, see DemoKeys); the line saying what happened, or none
+    // for an unknown name.
     std::optional<std::string> key(const std::string& name);
     // Taps the visible, tappable view showing exactly `text` (frontmost first), or the button of
     // that title of the alert or sheet that is up; false when there is none.

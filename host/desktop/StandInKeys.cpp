@@ -6,11 +6,7 @@
 #include "platform/ui/NavigationController.h"
 #include "util/SBManager.h"
 
-namespace {
-
-// The navigation controller of the screen on top: the last one presented over the main window,
-// or the drawer's centre.
-std::shared_ptr<platform::NavigationController> topNavigation() {
+std::shared_ptr<platform::NavigationController> StandInKeys::topNavigation() {
     auto app = AppDelegate::appDelegate();
     auto drawer = app ? app->drawerController() : nullptr;
     if (!drawer) return nullptr;
@@ -19,8 +15,6 @@ std::shared_ptr<platform::NavigationController> topNavigation() {
     if (top == drawer) top = drawer->centerViewController();
     return std::dynamic_pointer_cast<platform::NavigationController>(top);
 }
-
-}  // namespace
 
 std::string StandInKeys::openOrderHistory() {
     auto app = AppDelegate::appDelegate();

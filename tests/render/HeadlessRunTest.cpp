@@ -136,6 +136,17 @@ TEST_F(HeadlessRun, OrdersScriptFromTheHistoryToTheComplaintScreen) {
         EXPECT_TRUE(fs::exists(folder_ / "shots" / (std::string(name) + ".png"))) << name;
 }
 
+// The screens no code path opens: the sign-in screen signed in on and refused, and each drawer
+// demonstration screen in its container, opened by their keys.
+TEST_F(HeadlessRun, DemoScriptThroughTheSignInScreenAndTheDrawerDemonstrations) {
+    ProgramRun run = playScriptFile(sourceFolder() / "host" / "desktop" / "demo.txt", folder_);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("no glyph"), std::string::npos) << run.output;
+    for (const char* name : {"sign-in", "sign-in-signed", "sign-in-refused", "demo-bounce-thrown", "demo-stylers-open",
+                             "demo-gestures", "demo-controls", "demo-long-table", "demo-map-top-drawer", "hall"})
+        EXPECT_TRUE(fs::exists(folder_ / "shots" / (std::string(name) + ".png"))) << name;
+}
+
 TEST_F(HeadlessRun, BackgroundKeysSendTheAppAwayAndBack) {
     ProgramRun away = playScript(kToLogin + "key background\ntap 密码登录\n", folder_ / "away");
     EXPECT_EQ(away.exitCode, 1) << away.output;

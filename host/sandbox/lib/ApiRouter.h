@@ -53,5 +53,6 @@ void addAccountEndpoints(ApiRouter& router);
 void addOrderEndpoints(ApiRouter& router);
 void addInfoEndpoints(ApiRouter& router);
 void addEquipmentEndpoints(ApiRouter& router);
+void addSignEndpoints(ApiRouter& router);
 
 }  // namespace sandbox

@@ -173,7 +173,6 @@ void addInfoEndpoints(ApiRouter& router) {
 
     // Answered with an empty reply until their screens need more.
     router.add(ApiRouter::mainPath("/Home/Index/course"), {}, nothingYet);
-    router.add(ApiRouter::mainPath("/Users/User/signin"), {"user_id", "app_type"}, nothingYet);
     router.add(ApiRouter::mainPath("/Users/User/couponExchange"), {"invite_code", "user_id", "type"}, nothingYet);
     router.add(ApiRouter::mainPath("/Home/OrderMoldova/publishScore"), {"user_id", "issue_id", "score"}, nothingYet);
     router.add(ApiRouter::mainPath("/Home/Address/add"), {"users_id", "name", "phone", "areas", "address", "tag"},

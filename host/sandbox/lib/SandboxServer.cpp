@@ -72,6 +72,7 @@ SandboxServer::SandboxServer(SandboxOptions options) : options_(std::move(option
     addOrderEndpoints(router_);
     addInfoEndpoints(router_);
     addEquipmentEndpoints(router_);
+    addSignEndpoints(router_);
 }
 
 SandboxServer::~SandboxServer() { stop(); }

@@ -11,6 +11,7 @@
 #include "host/sandbox/lib/OrderBook.h"
 #include "host/sandbox/lib/PushHub.h"
 #include "host/sandbox/lib/SandboxData.h"
+#include "host/sandbox/lib/SignInBook.h"
 #include "platform/foundation/Clock.h"
 
 namespace sandbox {
@@ -34,6 +35,7 @@ public:
     const SandboxData& data() const { return data_; }
     CourierBook& couriers() { return couriers_; }
     OrderBook& orders() { return orders_; }
+    SignInBook& signIns() { return signIns_; }
     PushHub& push() { return *push_; }
     // The points shop's items as exchanges leave them.
     std::vector<EquipmentItem>& equipment() { return equipment_; }
@@ -78,6 +80,7 @@ private:
     CourierBook couriers_;
     OrderBook orders_;
     std::vector<EquipmentItem> equipment_;
+    SignInBook signIns_;
     double nextSpawn_ = 0;
 };
 

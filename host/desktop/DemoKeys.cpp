@@ -1,0 +1,136 @@
+#include "host/desktop/DemoKeys.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include "account/SignViewController.h"
+#include "app/AppDelegate.h"
+#include "app/StoryboardScenes.h"
+#include "demo/DemoBounceViewController.h"
+#include "demo/DemoControlsViewController.h"
+#include "demo/DemoDrawerArrangement.h"
+#include "demo/DemoDynamicsViewController.h"
+#include "demo/DemoGesturesViewController.h"
+#include "demo/DemoLongTableViewController.h"
+#include "demo/DemoMapViewController.h"
+#include "demo/DemoStylersViewController.h"
+#include "host/desktop/DesktopWorld.h"
+#include "host/desktop/StandInKeys.h"
+#include "host/sandbox/lib/SandboxServer.h"
+#include "platform/foundation/Process.h"
+#include "session/UserInformationManager.h"
+#include "util/SBManager.h"
+
+namespace {
+
+struct DemoState {
+    int shown = -1;
+    bool allSides = false;
+};
+
+DemoState& state() { return *platform::Process::current().single<DemoState>(); }
+
+struct Demo {
+    const char* name;
+    const char* title;
+    std::function<std::shared_ptr<platform::ViewController>()> make;
+};
+
+template <class Screen>
+std::function<std::shared_ptr<platform::ViewController>()> maker() {
+    return [] { return std::make_shared<Screen>(); };
+}
+
+const std::vector<Demo>& demos() {
+    static const std::vector<Demo> list{
+        {"bounce", "Bounce", maker<DemoBounceViewController>()},
+        {"stylers", "Stylers", maker<DemoStylersViewController>()},
+        {"gestures", "Gestures", maker<DemoGesturesViewController>()},
+        {"dynamics", "Dynamics", maker<DemoDynamicsViewController>()},
+        {"controls", "Controls", maker<DemoControlsViewController>()},
+        {"longtable", "Long Table", maker<DemoLongTableViewController>()},
+        {"map", "Map", maker<DemoMapViewController>()},
+    };
+    return list;
+}
+
+// The screen everything else lies under: the main window's drawer, or what it presents on top.
+std::shared_ptr<platform::ViewController> topScreen() {
+    auto app = AppDelegate::appDelegate();
+    std::shared_ptr<platform::ViewController> top = app ? app->drawerController() : nullptr;
+    while (top && top->presentedViewController()) top = top->presentedViewController();
+    return top;
+}
+
+// Takes away a demonstration container that is on top; whether there was one.
+bool closeShownDemo() {
+    auto top = topScreen();
+    if (!std::dynamic_pointer_cast<platform::PaneDrawerController>(top)) return false;
+    top->dismissViewControllerAnimated(false);
+    return true;
+}
+
+}  // namespace
+
+const std::vector<std::string>& DemoKeys::demoNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const auto& d : demos()) out.push_back(d.name);
+        return out;
+    }();
+    return names;
+}
+
+std::string DemoKeys::openDemo(const std::string& name) {
+    const auto& list = demos();
+    auto found = std::find_if(list.begin(), list.end(), [&](const Demo& d) { return name == d.name; });
+    if (found == list.end()) return "no demonstration screen '" + name + "'";
+    closeShownDemo();
+    auto top = topScreen();
+    if (!top) return "the demonstration screens open over the main window only";
+    auto screen = found->make();
+    screen->setTitle(found->title);
+    const unsigned sides = state().allSides ? platform::PaneDirectionAll
+                                            : platform::PaneDirectionLeft | platform::PaneDirectionRight;
+    top->presentViewController(DemoDrawerArrangement::make(screen, sides), false);
+    state().shown = static_cast<int>(found - list.begin());
+    return std::string(found->title) + " shown in the pane drawer container, " +
+           (state().allSides ? "drawers on all four sides" : "drawers left and right");
+}
+
+std::string DemoKeys::nextDemo() {
+    const int next = state().shown + 1;
+    if (next >= static_cast<int>(demos().size())) {
+        state().shown = -1;
+        return closeShownDemo() ? "demonstration screens closed" : "no demonstration screen shown";
+    }
+    return openDemo(demos()[static_cast<std::size_t>(next)].name);
+}
+
+std::string DemoKeys::toggleSides() {
+    state().allSides = !state().allSides;
+    return state().allSides ? "demonstration screens open with drawers on all four sides"
+                            : "demonstration screens open with drawers left and right";
+}
+
+std::string DemoKeys::toggleSignIn(DesktopWorld& world) {
+    auto nav = StandInKeys::topNavigation();
+    if (!nav) return "no screen to open the sign-in screen from";
+    if (std::dynamic_pointer_cast<SignViewController>(nav->topViewController())) {
+        nav->popViewControllerAnimated(true);
+        return "sign-in screen closed";
+    }
+    auto session = UserInformationManager::shardUIManager();
+    const auto courier = session->userID();
+    if (!courier) return "log in first: the sign-in screen shows the courier's sign-ins";
+    if (auto sandbox = world.sandbox()) {
+        const std::int64_t id = platform::integerValue(platform::Json(*courier));
+        session->setUserSignData(
+            sandbox->withWorld([&](sandbox::SandboxWorld& w) { return w.signIns().record(id, w.now()); }));
+    }
+    nav->pushViewController(SBManager::sharedSBManager()->getVCWithVCIdentifier(StoryboardScenes::kSignScene,
+                                                                                StoryboardScenes::kStoryboardName),
+                            true);
+    return "sign-in screen opened";
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+#include <vector>
+
+class DesktopWorld;
+
+// Keys that show the screens no code path opens, the way they are meant to be seen: each drawer
+// demonstration screen in the pane drawer container (presented over the app, drawers on the left
+// and right, or on all four sides), and the sign-in screen pushed with the courier's sign-ins
+// from the sandbox. Each returns a line saying what happened.
+class DemoKeys {
+public:
+    // "bounce", "stylers", "gestures", "dynamics", "controls", "longtable", "map", in turn.
+    static const std::vector<std::string>& demoNames();
+    // The named screen in a fresh container, in place of the one shown.
+    static std::string openDemo(const std::string& name);
+    // The next screen of the list; after the last, the container goes.
+    static std::string nextDemo();
+    // Left and right drawers, or all four, for the screens opened from now on.
+    static std::string toggleSides();
+    // Pushes the sign-in screen, or takes it away when it is on top (it has no back button).
+    static std::string toggleSignIn(DesktopWorld& world);
+};
