@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <cstdio>
 #include <map>
 
 #include "account/SignViewController.h"
@@ -15,9 +16,13 @@
 #include "demo/DemoLongTableViewController.h"
 #include "demo/DemoMapViewController.h"
 #include "demo/DemoStylersViewController.h"
+#include "demo/DemoWebViewController.h"
 #include "host/desktop/DesktopWorld.h"
 #include "host/desktop/StandInKeys.h"
 #include "host/sandbox/lib/SandboxServer.h"
+#include "info/JavaScriptAlertOfUIWebView.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Settings.h"
 #include "platform/foundation/Process.h"
 #include "session/UserInformationManager.h"
 #include "util/SBManager.h"
@@ -27,6 +32,8 @@ namespace {
 struct DemoState {
     int shown = -1;
     bool allSides = false;
+    std::weak_ptr<JavaScriptAlertOfUIWebView> payment;
+    std::shared_ptr<const void> payDone;
 };
 
 DemoState& state() { return *platform::Process::current().single<DemoState>(); }
@@ -51,6 +58,7 @@ const std::vector<Demo>& demos() {
         {"controls", "Controls", maker<DemoControlsViewController>()},
         {"longtable", "Long Table", maker<DemoLongTableViewController>()},
         {"map", "Map", maker<DemoMapViewController>()},
+        {"web", "Web", maker<DemoWebViewController>()},
     };
     return list;
 }
@@ -133,4 +141,41 @@ std::string DemoKeys::toggleSignIn(DesktopWorld& world) {
                                                                                 StoryboardScenes::kStoryboardName),
                             true);
     return "sign-in screen opened";
+}
+
+std::string DemoKeys::togglePayment() {
+    if (auto shown = state().payment.lock()) {
+        auto holder = shown->superview() ? shown->superview()->owningViewController() : nullptr;
+        if (auto navigation = holder ? holder->navigationController() : nullptr)
+            navigation->dismissViewControllerAnimated(true);
+        state().payment.reset();
+        return "payment page closed";
+    }
+    auto top = topScreen();
+    if (!top) return "the payment page opens over the main window only";
+    // Nothing in the app listens for the announcement; the host says it.
+    if (!state().payDone)
+        state().payDone = platform::NotificationCenter::defaultCenter()->addObserverForName(
+            JavaScriptAlertOfUIWebView::kPayDoneNotification, nullptr, [](const platform::Notification& n) {
+                std::printf("courier: %s announced with \"%s\"\n", n.name.c_str(),
+                            n.object.text() ? n.object.text()->c_str() : "");
+                std::fflush(stdout);
+            });
+    auto holder = std::make_shared<platform::ViewController>();
+    holder->setTitle("订单支付");
+    auto web = std::make_shared<JavaScriptAlertOfUIWebView>(holder->view()->bounds());
+    web->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
+    web->loadRequest(platform::Settings::current()->webHost + "/webapp/pay");
+    holder->view()->addSubview(web);
+    top->presentViewController(platform::NavigationController::withRoot(holder), true);
+    state().payment = web;
+    return "payment page opened";
+}
+
+std::string DemoKeys::pageAlerts(const std::string& message) {
+    auto web = state().payment.lock();
+    if (!web) return "no payment page shown";
+    // The page's own scripts do not run here; this stands in for the alert its script would raise.
+    web->stringByEvaluatingJavaScriptFromString("alert(" + platform::Json(message).dump() + ")");
+    return "the payment page alerts \"" + message + "\"";
 }

@@ -6,11 +6,12 @@ class DesktopWorld;
 
 // Keys that show the screens no code path opens, the way they are meant to be seen: each drawer
 // demonstration screen in the pane drawer container (presented over the app, drawers on the left
-// and right, or on all four sides), and the sign-in screen pushed with the courier's sign-ins
-// from the sandbox. Each returns a line saying what happened.
+// and right, or on all four sides), the sign-in screen pushed with the courier's sign-ins from
+// the sandbox, and the payment web view on the sandbox's payment page, whose alert the host
+// raises. Each returns a line saying what happened.
 class DemoKeys {
 public:
-    // "bounce", "stylers", "gestures", "dynamics", "controls", "longtable", "map", in turn.
+    // "bounce", "stylers", "gestures", "dynamics", "controls", "longtable", "map", "web", in turn.
     static const std::vector<std::string>& demoNames();
     // The named screen in a fresh container, in place of the one shown.
     static std::string openDemo(const std::string& name);
@@ -20,4 +21,9 @@ public:
     static std::string toggleSides();
     // Pushes the sign-in screen, or takes it away when it is on top (it has no back button).
     static std::string toggleSignIn(DesktopWorld& world);
+    // Presents the payment web view on the payment page, or takes it away when it is shown; the
+    // "aliPayDone" announcement is printed as it comes.
+    static std::string togglePayment();
+    // The payment page alerts `message`, as its script does when the payment ends.
+    static std::string pageAlerts(const std::string& message);
 };

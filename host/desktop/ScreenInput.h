@@ -33,9 +33,9 @@ public:
     bool type(const std::string& text);
     // Editing keys ("return", "backspace"), the world's ("network", "move", "push", "background",
     // "foreground"), those opening screens whose openers are not built yet ("orders",
-    // "complaint") and those showing the screens no code path opens ("demo", "sides", "sign" and
-    // each demonstration screen by name, see DemoKeys); the line saying what happened, or none
-    // for an unknown name.
+    // "complaint") and those showing the screens no code path opens ("demo", "sides", "sign",
+    // "payment", "paid", "unpaid" and each demonstration screen by name, see DemoKeys); the line
+    // saying what happened, or none for an unknown name.
     std::optional<std::string> key(const std::string& name);
     // Taps the visible, tappable view showing exactly `text` (frontmost first), or the button of
     // that title of the alert or sheet that is up; false when there is none.

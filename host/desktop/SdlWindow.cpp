@@ -23,7 +23,7 @@ constexpr double kIdleFrame = 0.25;  // the clock and spinners still move when n
 const char* kKeys =
     "keys: F2 network on/off, F3 move the courier, F4 a new order (push), F5 background/foreground, F6 order history, "
     "F7 complaint screen, F8 next drawer demonstration screen, F9 their drawers on two or four sides, "
-    "F10 sign-in screen, F1 this help";
+    "F10 sign-in screen, F11 payment page, F12 the payment page alerts paid or not in turn, F1 this help";
 
 }  // namespace
 
@@ -118,6 +118,11 @@ void SdlWindow::handleKey(int keycode) {
         case SDLK_F8: said = input_.key("demo"); break;
         case SDLK_F9: said = input_.key("sides"); break;
         case SDLK_F10: said = input_.key("sign"); break;
+        case SDLK_F11: said = input_.key("payment"); break;
+        case SDLK_F12:
+            said = input_.key(paidNext_ ? "paid" : "unpaid");
+            paidNext_ = !paidNext_;
+            break;
         default: break;
     }
     if (said) say(*said);

@@ -32,10 +32,12 @@ constexpr Field kFields[] = {
     {"pushAppKey", &Settings::pushAppKey},
     {"pushAppSecret", &Settings::pushAppSecret},
     {"addressBookSignPrefix", &Settings::addressBookSignPrefix},
+    {"demoWebPage", &Settings::demoWebPage},
 };
 
 // The addresses the app connects to or opens; each must be http(s), and plain http only on loopback.
-constexpr const char* kAddressKeys[] = {"mainApiBase", "orderApiBase", "webHost", "updateStorePage", "rateStorePage"};
+constexpr const char* kAddressKeys[] = {"mainApiBase",   "orderApiBase", "webHost", "updateStorePage",
+                                        "rateStorePage", "demoWebPage"};
 
 }  // namespace
 

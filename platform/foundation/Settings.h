@@ -33,6 +33,7 @@ struct Settings {
     std::string pushAppKey;
     std::string pushAppSecret;
     std::string addressBookSignPrefix;  // 11 characters shared with the server
+    std::string demoWebPage;            // the page of the drawer demonstration's web screen
 
     // The current Process's settings; the defaults file when none was set.
     static std::shared_ptr<const Settings> current();

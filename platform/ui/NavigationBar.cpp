@@ -88,7 +88,8 @@ void NavigationBar::refresh() {
         titleLabel_ = std::make_shared<Label>();
         titleLabel_->setText(item.title());
         titleLabel_->setFont(titleFont_.value_or(Font::boldSystemFont(17)));
-        titleLabel_->setTextColor(titleColor_.value_or(Color::black()));
+        // A black bar writes its title in white unless told otherwise, as the phone's does.
+        titleLabel_->setTextColor(titleColor_.value_or(barStyle_ == BarStyle::Black ? Color::white() : Color::black()));
         titleLabel_->setTextAlignment(TextAlignment::Center);
         addSubview(titleLabel_);
     }

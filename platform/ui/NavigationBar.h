@@ -42,7 +42,10 @@ public:
     std::optional<Color> barTintColor() const { return barTintColor_; }
     void setBarTintColor(std::optional<Color> c) { barTintColor_ = c; }
     BarStyle barStyle() const { return barStyle_; }
-    void setBarStyle(BarStyle s) { barStyle_ = s; }
+    void setBarStyle(BarStyle s) {
+        barStyle_ = s;
+        refresh();
+    }
     bool isTranslucent() const { return translucent_; }
     void setTranslucent(bool t) { translucent_ = t; }
     Image backgroundImageForBarMetrics(BarMetrics m) const;

@@ -143,6 +143,28 @@ TEST(SignIn, ARefusalOrAFailedRequestShowsTheMessageAndStays) {
     }
 }
 
+TEST(SignIn, RepliesOfOtherKindsShowAnEmptyMessageAndCloseOnlyOnStatusOne) {
+    struct Case {
+        const char* what;
+        Json reply;
+        const char* shown;
+        bool closes;
+    };
+    for (const Case& c : {Case{"a number for the message, a text for the status", {{"msg", 5}, {"status", "1"}}, "", true},
+                          Case{"nulls", {{"msg", nullptr}, {"status", nullptr}}, "", false},
+                          Case{"lists", {{"msg", Json::array({"签到成功"})}, {"status", Json::array({1})}}, "", false},
+                          Case{"not an object", Json::array({1, 2}), "", false}}) {
+        SCOPED_TRACE(c.what);
+        SignWorld w;
+        w.open(Json::object());
+        w.tapSign();
+        w.app.answer(kSignIn, c.reply);
+        EXPECT_THAT(w.overlays(), ElementsAre(c.shown));
+        w.app.advance(SignViewController::kCloseDelay + platform::kNavigationTransitionDuration);
+        EXPECT_EQ(w.app.ui.visibleScreen() != w.screen, c.closes);
+    }
+}
+
 TEST(SignIn, AReplyAfterTheScreenHasGoneChangesNothing) {
     SignWorld w;
     w.open(Json{{"sign_count", "3"}});

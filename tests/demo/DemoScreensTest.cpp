@@ -9,14 +9,20 @@
 #include "demo/DemoGesturesViewController.h"
 #include "demo/DemoLongTableViewController.h"
 #include "demo/DemoMapViewController.h"
+#include "demo/DemoDrawerArrangement.h"
 #include "demo/DemoStylersViewController.h"
+#include "demo/DemoWebViewController.h"
 #include "demo/MenuTableViewHeader.h"
+#include "platform/foundation/Settings.h"
 #include "platform/geo/MapView.h"
+#include "platform/render/HtmlPage.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/WebView.h"
 #include "tests/demo/DemoWorld.h"
+#include "tests/support/ScriptedHttpClient.h"
 
 using namespace platform;
 using demo_test::DemoWorld;
@@ -258,6 +264,36 @@ TEST(DemoScreens, TheMapFillsThePane) {
     EXPECT_EQ(map->superview(), w.screen->view());
     EXPECT_EQ(map->frame(), w.screen->view()->bounds());
     EXPECT_EQ(map->autoresizingMask(), unsigned(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight));
+}
+
+TEST(DemoScreens, TheWebPageOfTheSettingsFillsThePaneUnderABlackBar) {
+    testing_support::TestProcess process;
+    testing_support::UIDriver ui{process};
+    HtmlPage::installEngine();
+    auto http = std::make_shared<testing_support::ScriptedHttpClient>();
+    process.process().set<HttpClient>(http);
+    Settings settings = Settings::defaults();
+    settings.demoWebPage = "https://pages.example.com/demo";
+    Settings::setCurrent(settings);
+    auto screen = std::make_shared<DemoWebViewController>();
+    auto window = std::make_shared<Window>();
+    auto drawer = DemoDrawerArrangement::make(screen, kLeftRight);
+    window->setRootViewController(drawer);
+    window->makeKeyAndVisible();
+    ui.settle();
+
+    auto web = screen->webView();
+    EXPECT_EQ(web->superview(), screen->view());
+    EXPECT_EQ(web->frame(), screen->view()->bounds());
+    EXPECT_EQ(web->backgroundColor(), Color::black());
+    EXPECT_EQ(screen->navigationController()->navigationBar()->barStyle(), BarStyle::Black);
+    EXPECT_EQ(drawer->preferredStatusBarStyle(), StatusBarStyle::LightContent);
+    auto asked = http->findPending("https://pages.example.com/demo");
+    ASSERT_TRUE(asked);
+    http->reply(*asked, 200, "text/html", "<html><body><h1>网页</h1></body></html>");
+    ui.settle();
+    EXPECT_TRUE(web->document());
+    EXPECT_FALSE(web->isLoading());
 }
 
 TEST(DemoScreens, AMenuHeadersLabelsAreLightOnDark) {

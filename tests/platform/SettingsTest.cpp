@@ -59,6 +59,7 @@ TEST(Settings, RefusesPlainHttpBeyondLoopbackAndBadShapes) {
         {"orderApiBase", "https://api.example.com", "must end in \"/\""},
         {"mainApiBase", "api.example.com/", "absolute http(s) address"},
         {"rateStorePage", "ftp://127.0.0.1/", "absolute http(s) address"},
+        {"demoWebPage", "http://pages.example.com/demo", "only loopback addresses may use http"},
         {"pushAppKey", 5, "\"pushAppKey\" is missing or not a text"},
         {"addressBookSignPrefix", "short", "11 characters"},
     };

@@ -3,11 +3,22 @@
 // sign-in screen with its calendar.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "account/SignViewController.h"
+#include "demo/DemoBounceViewController.h"
 #include "demo/DemoControlsViewController.h"
 #include "demo/DemoDrawerArrangement.h"
+#include "demo/DemoDynamicsViewController.h"
+#include "demo/DemoGesturesViewController.h"
+#include "demo/DemoLongTableViewController.h"
 #include "demo/DemoMapViewController.h"
 #include "demo/DemoStylersViewController.h"
+#include "demo/DemoWebViewController.h"
+#include "info/JavaScriptAlertOfUIWebView.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Settings.h"
+#include "platform/render/HtmlPage.h"
 #include "platform/foundation/Device.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextLayout.h"
@@ -16,6 +27,7 @@
 #include "session/UserInformationManager.h"
 #include "tests/render/ReferenceImage.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/ScriptedHttpClient.h"
 #include "tests/support/TestProcess.h"
 
 using namespace platform;
@@ -31,6 +43,12 @@ namespace {
     return render_test::matchesReference(*frame, name);
 }
 
+// A page the sandbox serves, from its file.
+std::string sandboxPage(const std::string& name) {
+    return FileManager::readFile(std::filesystem::path(COURIER_SOURCE_DIR) / "resources" / "sandbox" / "pages" / name)
+        .value_or("");
+}
+
 // A demonstration screen in its container, in the key window, in English.
 struct DemoScene {
     testing_support::TestProcess process;
@@ -38,7 +56,10 @@ struct DemoScene {
     std::shared_ptr<Window> window = std::make_shared<Window>();
     Renderer renderer;
 
-    DemoScene(std::shared_ptr<ViewController> screen, const std::string& title, unsigned directions) {
+    // `before` runs in the new process before the screen is shown (services, settings).
+    DemoScene(std::shared_ptr<ViewController> screen, const std::string& title, unsigned directions,
+              const std::function<void(testing_support::TestProcess&)>& before = {}) {
+        if (before) before(process);
         TextLayout::installMeasurer();
         Device::current()->setLanguage("en");
         screen->setTitle(title);
@@ -66,9 +87,69 @@ TEST(DemoScreenshots, StylersClosedAndOpenOnTheLeftDrawer) {
     EXPECT_TRUE(scene.matches("demo-stylers-open"));
 }
 
-TEST(DemoScreenshots, ControlsWithTheirSliderAndSwitch) {
-    DemoScene scene(std::make_shared<DemoControlsViewController>(), "Controls", PaneDirectionAll);
-    EXPECT_TRUE(scene.matches("demo-controls"));
+TEST(DemoScreenshots, EachDemonstrationScreen) {
+    struct Case {
+        std::function<std::shared_ptr<ViewController>()> make;
+        const char* title;
+        unsigned directions;
+        const char* reference;
+    };
+    const unsigned leftRight = PaneDirectionLeft | PaneDirectionRight;
+    for (const Case& c : {
+             Case{[] { return std::make_shared<DemoBounceViewController>(); }, "Bounce", PaneDirectionAll, "demo-bounce"},
+             Case{[] { return std::make_shared<DemoGesturesViewController>(); }, "Gestures", PaneDirectionAll,
+                  "demo-gestures"},
+             Case{[] { return std::make_shared<DemoDynamicsViewController>(); }, "Dynamics", leftRight, "demo-dynamics"},
+             Case{[] { return std::make_shared<DemoControlsViewController>(); }, "Controls", leftRight, "demo-controls"},
+             Case{[] { return std::make_shared<DemoLongTableViewController>(); }, "Long Table", leftRight,
+                  "demo-long-table"},
+         }) {
+        SCOPED_TRACE(c.reference);
+        DemoScene scene(c.make(), c.title, c.directions);
+        EXPECT_TRUE(scene.matches(c.reference));
+    }
+}
+
+// A page shown by address: the sandbox's demo page, answered here from its file.
+TEST(DemoScreenshots, WebPageUnderABlackBar) {
+    auto http = std::make_shared<testing_support::ScriptedHttpClient>();
+    DemoScene scene(std::make_shared<DemoWebViewController>(), "Web", PaneDirectionLeft | PaneDirectionRight,
+                    [&](testing_support::TestProcess& process) {
+                        HtmlPage::installEngine();
+                        process.process().set<HttpClient>(http);
+                        Settings settings = Settings::defaults();
+                        settings.demoWebPage = "https://pages.example.com/demo";
+                        Settings::setCurrent(settings);
+                    });
+    auto asked = http->findPending("https://pages.example.com/demo");
+    ASSERT_TRUE(asked);
+    http->reply(*asked, 200, "text/html", sandboxPage("demo.html"));
+    EXPECT_TRUE(scene.matches("demo-web"));
+}
+
+// The payment page in its web view, and the alert its result becomes, paid and not.
+TEST(DemoScreenshots, PaymentPageAndItsResultAlerts) {
+    for (const char* result : {"", "支付成功", "余额不足"}) {
+        SCOPED_TRACE(result);
+        testing_support::TestProcess process;
+        TextLayout::installMeasurer();
+        HtmlPage::installEngine();
+        auto holder = std::make_shared<ViewController>();
+        holder->setTitle("订单支付");
+        auto web = std::make_shared<JavaScriptAlertOfUIWebView>(holder->view()->bounds());
+        holder->view()->addSubview(web);
+        auto window = std::make_shared<Window>();
+        window->setRootViewController(NavigationController::withRoot(holder));
+        window->makeKeyAndVisible();
+        web->loadHTMLString(sandboxPage("pay.html"));
+        process.loop().runPending();
+        if (*result) web->stringByEvaluatingJavaScriptFromString(std::string("alert('") + result + "')");
+        process.advance(1);
+        Renderer renderer;
+        EXPECT_TRUE(drawnAs(renderer, *result == 0 ? "payment-page"
+                                      : std::string(result) == "支付成功" ? "payment-paid"
+                                                                          : "payment-failed"));
+    }
 }
 
 // The pane pulled down over the top drawer: the map it carries draws nothing outside itself.

@@ -136,14 +136,16 @@ TEST_F(HeadlessRun, OrdersScriptFromTheHistoryToTheComplaintScreen) {
         EXPECT_TRUE(fs::exists(folder_ / "shots" / (std::string(name) + ".png"))) << name;
 }
 
-// The screens no code path opens: the sign-in screen signed in on and refused, and each drawer
-// demonstration screen in its container, opened by their keys.
-TEST_F(HeadlessRun, DemoScriptThroughTheSignInScreenAndTheDrawerDemonstrations) {
+// The screens no code path opens: the sign-in screen signed in on and refused, each drawer
+// demonstration screen in its container, and the payment page's two outcomes, opened by their keys.
+TEST_F(HeadlessRun, DemoScriptThroughTheScreensNoCodePathOpens) {
     ProgramRun run = playScriptFile(sourceFolder() / "host" / "desktop" / "demo.txt", folder_);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("no glyph"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("aliPayDone announced with \"支付成功\""), std::string::npos) << run.output;
     for (const char* name : {"sign-in", "sign-in-signed", "sign-in-refused", "demo-bounce-thrown", "demo-stylers-open",
-                             "demo-gestures", "demo-controls", "demo-long-table", "demo-map-top-drawer", "hall"})
+                             "demo-gestures", "demo-controls", "demo-long-table", "demo-map-top-drawer", "demo-web",
+                             "payment-paid", "payment-failed", "hall"})
         EXPECT_TRUE(fs::exists(folder_ / "shots" / (std::string(name) + ".png"))) << name;
 }
 

@@ -2,6 +2,7 @@
 
 #include "host/sandbox/lib/ConnectionCloser.h"
 #include "host/sandbox/lib/GuardedServer.h"
+#include "host/sandbox/lib/WebPages.h"
 
 #include <httplib.h>
 
@@ -302,6 +303,8 @@ void SandboxServer::route() {
                     return false;
                 },
                 [hub, id, stream](bool) { hub->closeStream(id, stream); });
+        } else if (auto page = webPage(options_.dataDirectory, req.path)) {
+            res.set_content(*page, kReplyType);
         } else if (req.path.rfind(pictures, 0) == 0) {
             std::string bytes, type;
             if (!readPicture(world_->data().pictures, req.path.substr(pictures.size()), bytes, type)) return notFound(res);
