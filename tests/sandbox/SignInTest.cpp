@@ -1,3 +1,5 @@
+#include "host/sandbox/lib/SandboxData.h"
+#include "host/sandbox/lib/SignInBook.h"
 #include "tests/sandbox/SandboxClient.h"
 
 namespace sandbox_test {
@@ -45,6 +47,21 @@ TEST(SandboxSignIn, AnUnknownCourierOrAMissingFieldIsRefused) {
     SandboxClient client(sandbox);
     EXPECT_EQ(client.code(kSignIn, {{"user_id", "999"}, {"app_type", "1"}}), 20002);
     EXPECT_EQ(client.code(kSignIn, {{"app_type", "1"}}), 10002);
+}
+
+TEST(SandboxSignIn, SignInsComeBackFromTheStateAndABadStateIsRefused) {
+    sandbox::SignInBook book;
+    const double monday = platform::VirtualClock::kDefaultStart;
+    ASSERT_TRUE(book.signIn(kDemoCourier, monday));
+    const Json saved = book.saveState();
+    sandbox::SignInBook next;
+    next.restoreState(saved);
+    EXPECT_EQ(next.record(kDemoCourier, monday), book.record(kDemoCourier, monday));
+    EXPECT_FALSE(next.signIn(kDemoCourier, monday)) << "the day is kept";
+
+    EXPECT_THROW(next.restoreState(Json{{"courier", Json::array({1})}}), sandbox::SandboxStateError);
+    EXPECT_THROW(next.restoreState(Json::array()), sandbox::SandboxStateError);
+    EXPECT_THROW(next.restoreState(Json{{"1001", "yesterday"}}), Json::exception);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ std::vector<SandboxWorld::StatePart> SandboxWorld::stateParts() {
         {"world", [this] { return saveClock(); }, [this](const Json& j) { restoreClock(j); }},
         {"couriers", [this] { return couriers_.saveState(); }, [this](const Json& j) { couriers_.restoreState(j); }},
         {"orders", [this] { return orders_.saveState(); }, [this](const Json& j) { orders_.restoreState(j); }},
+        {"sign_ins", [this] { return signIns_.saveState(); }, [this](const Json& j) { signIns_.restoreState(j); }},
     };
 }
 

@@ -18,6 +18,10 @@ public:
     // "login_data" (`now`, in Unix seconds) and "sign_count" (as text).
     Json record(std::int64_t courier, double now);
 
+    // Kept between runs (SignInBookState.cpp): {"<courier id>": [Beijing midnights, ...], ...}.
+    Json saveState() const;
+    void restoreState(const Json& state);
+
 private:
     std::set<std::int64_t>& daysOf(std::int64_t courier, double now);
     std::map<std::int64_t, std::set<std::int64_t>> days_;
