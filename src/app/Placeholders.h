@@ -16,23 +16,7 @@
 #include "orders/StartViewController.h"
 
 // ---- in-service screen, scene "inService" --------------------------------------------------------
-#define COURIER_PLACEHOLDER_IN_SERVICE 1
-class InServiceViewController : public platform::ViewController {
-public:
-    // The hall hands over the order of a tapped row under the key "order_id".
-    InServiceViewController() {
-        registerKey("order_id", [this](const platform::Json& id) { setOrder_id(platform::stringValue(id)); },
-                    [this] { return platform::Json(order_id_); });
-    }
-    std::string className() const override { return "InServiceViewController"; }
-    void setOrder_id(const std::string& orderId) { order_id_ = orderId; }
-    const std::string& order_id() const { return order_id_; }
-    void refreshData() { ++refreshDataCalls; }
-    int refreshDataCalls = 0;
-
-private:
-    std::string order_id_;
-};
+#include "orders/InServiceViewController.h"
 
 // ---- order detail, history, customer numbers and complaint screen -------------------------------
 #include "orders/MyOrderViewController.h"
@@ -85,7 +69,8 @@ public:
     std::string className() const override { return "HelpCenterViewController"; }
 };
 
-// A help topic, scene "helpPage", pushed by the vault for its settlement rules.
+// A help topic, scene "helpPage", pushed by the vault for its settlement rules and by the
+// in-service screen for its rewards.
 class HelpDetailViewController : public PagePlaceholder {
 public:
     // The vault hands over the topic id under the key "_selectMsgId" and sets the title itself.
@@ -94,6 +79,8 @@ public:
                     [this] { return platform::Json(selectMsgId); });
     }
     std::string className() const override { return "HelpDetailViewController"; }
+    // The in-service screen sets its topic ("5") this way.
+    void setSelectMsgId(const std::string& topic) { selectMsgId = topic; }
     std::string selectMsgId;
 };
 
