@@ -18,6 +18,20 @@ struct MapPoint {
     bool operator==(const MapPoint&) const = default;
 };
 
+// A rectangle of map points, as the map's visible region is given.
+struct MapRect {
+    MapPoint origin;
+    double width = 0;
+    double height = 0;
+    // The smallest rectangle holding both points.
+    static MapRect containing(MapPoint a, MapPoint b) {
+        MapPoint low{a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y};
+        return {low, (a.x < b.x ? b.x : a.x) - low.x, (a.y < b.y ? b.y : a.y) - low.y};
+    }
+    MapPoint center() const { return {origin.x + width / 2, origin.y + height / 2}; }
+    bool operator==(const MapRect&) const = default;
+};
+
 // One fix as a location service reports it.
 struct Location {
     Coordinate coordinate;

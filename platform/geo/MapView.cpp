@@ -41,6 +41,28 @@ Coordinate MapView::coordinateForPoint(Point point) const {
     return GeoMath::coordinateForMapPoint({c.x + (point.x - b.midX()) * scale, c.y + (point.y - b.midY()) * scale});
 }
 
+double MapView::zoomLevelToFit(const MapRect& rect, EdgeInsets padding) const {
+    const Rect b = bounds();
+    const double width = b.width() - padding.left - padding.right;
+    const double height = b.height() - padding.top - padding.bottom;
+    if (width <= 0 || height <= 0) return kMinZoomLevel;
+    const double perPoint = std::max(rect.width / width, rect.height / height);
+    if (!(perPoint > 0)) return kMaxZoomLevel;
+    return std::clamp(20.0 - std::log2(perPoint), kMinZoomLevel, kMaxZoomLevel);
+}
+
+void MapView::setVisibleMapRect(const MapRect& rect, EdgeInsets padding) {
+    zoomLevel_ = zoomLevelToFit(rect, padding);
+    // The inset area's middle lies this far from the bounds' middle, in points.
+    const double dx = (padding.left - padding.right) / 2;
+    const double dy = (padding.top - padding.bottom) / 2;
+    const MapPoint middle = rect.center();
+    const double scale = mapPointsPerPoint();
+    const Coordinate centre = GeoMath::coordinateForMapPoint({middle.x - dx * scale, middle.y - dy * scale});
+    if (GeoMath::isValid(centre)) center_ = centre;
+    placeAll();
+}
+
 void MapView::placeAnnotationView(AnnotationView& view) const {
     auto annotation = view.annotation();
     if (!annotation) return;

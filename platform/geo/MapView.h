@@ -63,6 +63,10 @@ public:
     // The place's point in this view's coordinates, and back.
     Point pointForCoordinate(Coordinate coordinate) const;
     Coordinate coordinateForPoint(Point point) const;
+    // The zoom level at which `rect` just fills the bounds inset by `padding` (within the map's
+    // range of levels), and showing it there, in the middle of the inset area.
+    double zoomLevelToFit(const MapRect& rect, EdgeInsets padding = {}) const;
+    void setVisibleMapRect(const MapRect& rect, EdgeInsets padding = {});
 
     // ---- markers
     void addAnnotation(const std::shared_ptr<Annotation>& annotation);

@@ -21,6 +21,8 @@ constexpr const char* kMarkerIdentifier = "xidanMark";
 constexpr const char* kCustomerTitle = "配送地址";
 constexpr const char* kRouteToShop = "1";
 constexpr const char* kRouteToCustomer = "2";
+// Room around a route's ends for their markers and the bubble over them.
+constexpr platform::EdgeInsets kRouteEndsRoom{82, 20, 20, 20};
 
 platform::Coordinate coordinateOf(float latitude, float longitude) { return {latitude, longitude}; }
 
@@ -129,6 +131,12 @@ void InServiceViewController::onGetWalkingRouteResult(platform::RouteSearch&, co
                 mapview->addAnnotation(end);
             }
         }
+        // A route longer than its distance's zoom level shows is fitted first, so that both ends
+        // and the bubble stay in sight.
+        const auto ends = platform::MapRect::containing(platform::GeoMath::mapPointForCoordinate(route.startingLocation),
+                                                        platform::GeoMath::mapPointForCoordinate(route.terminalLocation));
+        if (mapview->zoomLevelToFit(ends, kRouteEndsRoom) < mapview->zoomLevel())
+            mapview->setVisibleMapRect(ends, kRouteEndsRoom);
     }
     mapview->setZoomLevel(std::trunc(mapview->zoomLevel()) - 1);
 }

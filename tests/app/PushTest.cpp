@@ -148,6 +148,7 @@ TEST(PushRouting, EveryPayloadOnEveryScreen) {
             AppHarness app({.firstLaunched = expected.screen != Screen::Guide, .approvedHall = true});
             auto inService = arrange(app, expected.screen, expected.orderAlertOpen);
             shell_test::HallRefreshes hallRefreshes(app);
+            shell_test::InServiceRefreshes inServiceRefreshes(app);
             ASSERT_EQ(app.delegate->isOrderAVShow(), expected.orderAlertOpen);
             auto nav = app.delegate->currentNav();
             const auto stackBefore = nav ? nav->viewControllers().size() : 0;
@@ -158,7 +159,7 @@ TEST(PushRouting, EveryPayloadOnEveryScreen) {
 
             EXPECT_EQ(hallRefreshes.count(), expected.hallRefreshes);
             if (inService) {
-                EXPECT_EQ(shell_test::inServiceRefreshes(inService), expected.inServiceRefreshes);
+                EXPECT_EQ(inServiceRefreshes.count(), expected.inServiceRefreshes);
             }
 
             if (expected.pushesInService) {

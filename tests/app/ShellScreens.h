@@ -1,7 +1,6 @@
 #pragma once
 // What the shell's tests read from the screens the shell talks to: the one place that knows
-// whether a screen is still its stand-in. When a real screen lands, its helper here fails every
-// test that uses it until it reads the real screen's effect instead. The order hall is real: its
+// whether a screen is still its stand-in. The order hall and the in-service screen are real: their
 // refreshes are read by what they do.
 #include <gtest/gtest.h>
 
@@ -35,23 +34,19 @@ inline bool hallsAppearanceOverlayShows(const std::shared_ptr<StartViewControlle
     return hall->iOS7HUD && hall->iOS7HUD->isShowing();
 }
 
-// How often the shell asked the in-service screen to refresh, and the order it was given.
-inline int inServiceRefreshes(const std::shared_ptr<InServiceViewController>& screen) {
-#ifdef COURIER_PLACEHOLDER_IN_SERVICE
-    return screen->refreshDataCalls;
-#else
-    (void)screen;
-    ADD_FAILURE() << "the in-service screen has landed: count its refreshes by what refreshData does";
-    return -1;
-#endif
-}
+// How often the shell asked the in-service screen to refresh since this was made: each refresh
+// asks the server for the order.
+class InServiceRefreshes {
+public:
+    explicit InServiceRefreshes(const testing_support::AppHarness& app) : app_(app), before_(loads()) {}
+    int count() const { return loads() - before_; }
 
-inline std::string orderIdOf(const std::shared_ptr<InServiceViewController>& screen) {
-#ifdef COURIER_PLACEHOLDER_IN_SERVICE
-    return screen->order_id();
-#else
-    return platform::stringValue(screen->valueForKey("order_id"));
-#endif
-}
+private:
+    int loads() const { return static_cast<int>(app_.requestsTo("/Home/ServerOrder/viewOrder").size()); }
+    const testing_support::AppHarness& app_;
+    int before_;
+};
+
+inline std::string orderIdOf(const std::shared_ptr<InServiceViewController>& screen) { return screen->order_id(); }
 
 }  // namespace shell_test

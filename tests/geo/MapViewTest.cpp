@@ -191,3 +191,24 @@ TEST_F(MapViewTest, OverlaysKeepTheirStylesAndUserLocationLayer) {    auto line 
     EXPECT_EQ(map->userLocation()->location.coordinate, kShop);
     EXPECT_FALSE(map->showsUserLocation());
 }
+
+TEST(MapView, FitsARectangleOfMapPointsInsideItsPadding) {
+    TestProcess process;
+    MapView map(Rect{0, 64, 320, 305});
+    const Coordinate a{30.67, 104.06}, b{30.69, 104.07};
+    const MapRect rect = MapRect::containing(GeoMath::mapPointForCoordinate(b), GeoMath::mapPointForCoordinate(a));
+    const EdgeInsets padding{82, 20, 20, 20};
+    map.setVisibleMapRect(rect, padding);
+    const double zoom = map.zoomLevelToFit(rect, padding);
+    EXPECT_EQ(map.zoomLevel(), zoom);
+    // Both corners land inside the padded area; the tighter side touches its edges.
+    const Point pa = map.pointForCoordinate(a), pb = map.pointForCoordinate(b);
+    EXPECT_NEAR(pb.y, 82, 1e-6);
+    EXPECT_NEAR(pa.y, 305 - 20, 1e-6);
+    EXPECT_GT(pa.x, 20);
+    EXPECT_LT(pb.x, 300);
+    EXPECT_NEAR((pa.x + pb.x) / 2, 160, 1e-6);
+    // One zoom level more would not fit; levels stay within the map's range.
+    EXPECT_EQ(map.zoomLevelToFit(MapRect{{0, 0}, 0, 0}, padding), MapView::kMaxZoomLevel);
+    EXPECT_EQ(map.zoomLevelToFit(rect, {400, 0, 0, 0}), MapView::kMinZoomLevel);
+}

@@ -36,7 +36,20 @@ std::shared_ptr<InServiceViewController> InServiceWorld::open(const std::string&
 
 void InServiceWorld::load(const Json& order) { loadReply({{"code", 10000}, {"msg", ""}, {"data", order}}); }
 
-void InServiceWorld::loadReply(const Json& reply) { answer(kViewOrder, reply); }
+void InServiceWorld::loadReply(const Json& reply) {
+    answer(kViewOrder, reply);
+    if (answersRoutes) answerRoutes();
+    app.advance(platform::ProgressHUD::kFadeDuration);
+}
+
+void InServiceWorld::answerRoutes(int steps) {
+    const auto& searches = routes->searches();
+    for (std::size_t i = 0; i < searches.size(); ++i) {
+        if (searches[i].answered) continue;
+        routes->answer(i, testing_support::FakeRouteSearch::route(searches[i].from, searches[i].to, steps));
+    }
+    app.settle();
+}
 
 void InServiceWorld::failLoad() { fail(kViewOrder); }
 

@@ -32,12 +32,17 @@ public:
     testing_support::AppHarness app;
     testing_support::UIDriver& ui;
     std::shared_ptr<testing_support::FakeRouteSearch> routes;
+    bool answersRoutes = true;
 
     // Opens the screen for `orderId` as a tap on a hall row does; its first load waits.
     std::shared_ptr<InServiceViewController> open(const std::string& orderId = "41");
     std::shared_ptr<InServiceViewController> screen() const { return screen_; }
+    // Lets go of the screen, so that only the app holds it.
+    void forget() { screen_.reset(); }
 
-    // Answers the oldest waiting load with `order` as its "data" (or with `reply` as it stands).
+    // Answers the oldest waiting load with `order` as its "data" (or with `reply` as it stands);
+    // then, unless the test answers routes itself, every route the load asked for (three straight
+    // steps), and lets the overlays that took touches fade.
     void load(const platform::Json& order);
     void loadReply(const platform::Json& reply);
     void failLoad();
@@ -63,6 +68,8 @@ public:
     void waitOutToasts() { app.advance(2.5); }
     // A fix at `at` for every running map-SDK location service, then what it set off.
     void deliverFix(platform::Coordinate at);
+    // Every route search not answered yet gets a straight route of `steps` steps.
+    void answerRoutes(int steps = 3);
 
 private:
     std::shared_ptr<InServiceViewController> screen_;
