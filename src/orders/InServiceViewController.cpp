@@ -179,10 +179,10 @@ void InServiceViewController::layOut(const Json& order) {
             const bool small = static_cast<int>(platform::Device::current()->screenSize().height) == 480;
             mapview->setFrame({0, 64, 320, small ? 180.0 : 265.0});
         }
-        view()->setNeedsLayout();
     }
 
     decideState(order);
+    view()->setNeedsLayout();
     dis = metresBetween(platform::floatValue(Json(startLat)), platform::floatValue(Json(startLoc)),
                         platform::floatValue(&navLat), platform::floatValue(&navLoc));
 }

@@ -180,7 +180,8 @@ void InServiceViewController::loadView() {
         double y = 41 + (remark ? kRemarkHeight : 0);
         s->shopAddressLabel->setFrame({kMargin, y, inner, 18});
         y += 22;
-        s->addressLabel->setFrame({kMargin, y, inner - 110, 18});
+        const bool distance = !s->customerDistanceLabel->isHidden();
+        s->addressLabel->setFrame({kMargin, y, distance ? inner - 110 : inner, 18});
         s->customerDistanceCaption->setFrame({width - kMargin - 106, y, 40, 18});
         s->customerDistanceLabel->setFrame({width - kMargin - 66, y, 66, 18});
         y += 22;

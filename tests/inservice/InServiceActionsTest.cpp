@@ -9,9 +9,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "session/UserInformationManager.h"
-#include "tests/inservice/InServiceWorld.h"
+#include "tests/support/InServiceWorld.h"
 
-using inservice_test::InServiceWorld;
+using testing_support::InServiceWorld;
 using platform::Json;
 using testing::ElementsAre;
 using State = InServiceWorld::State;

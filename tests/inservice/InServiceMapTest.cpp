@@ -9,9 +9,9 @@
 #include "platform/geo/GeoMath.h"
 #include "platform/geo/Overlay.h"
 #include "platform/ui/Button.h"
-#include "tests/inservice/InServiceWorld.h"
+#include "tests/support/InServiceWorld.h"
 
-using inservice_test::InServiceWorld;
+using testing_support::InServiceWorld;
 using platform::Coordinate;
 using platform::Json;
 using testing_support::FakeRouteSearch;

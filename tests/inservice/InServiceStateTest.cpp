@@ -8,9 +8,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
-#include "tests/inservice/InServiceWorld.h"
+#include "tests/support/InServiceWorld.h"
 
-using inservice_test::InServiceWorld;
+using testing_support::InServiceWorld;
 using platform::Json;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
@@ -112,8 +112,9 @@ TEST(InServiceState, EachLoadShowsTheControlsAndMapOfItsState) {
         EXPECT_EQ(!screen->locButton.lock()->isHidden(), c.locButton);
         EXPECT_EQ(w.shows(VC::kCustomerDistanceCaptionTag), c.customerDistance);
         EXPECT_EQ(w.shows(VC::kCustomerDistanceLabelTag), c.customerDistance);
-        if (c.own && c.storeTime != 0 && c.grabStatus == 3 && c.isGrab == 1)
+        if (c.own && c.storeTime != 0 && c.grabStatus == 3 && c.isGrab == 1) {
             EXPECT_EQ(screen->customerDistanceLabel->text(), "1.50公里") << "set with one delivery or more";
+        }
     }
 }
 
@@ -208,7 +209,9 @@ TEST(InServiceState, SubsidiesAndRemarksByWhatTheyHold) {
         EXPECT_EQ(screen->subsidyLabel->text(), c.subsidyText);
         EXPECT_EQ(screen->subsidyLabel->textColor() == platform::Color::lightGray(), c.grey);
         EXPECT_EQ(!screen->hintLabel->isHidden(), c.remarkShown);
-        if (c.remarkShown) EXPECT_EQ(screen->hintLabel->text(), " 备注 少放辣");
+        if (c.remarkShown) {
+            EXPECT_EQ(screen->hintLabel->text(), " 备注 少放辣");
+        }
         EXPECT_EQ(screen->contentViewHeight->constant(), c.contentHeight);
         EXPECT_EQ(screen->mapview->frame().height(), c.mapHeight);
     }

@@ -8,7 +8,7 @@
 #include "tests/support/AppHarness.h"
 #include "tests/support/FakeRouteSearch.h"
 
-namespace inservice_test {
+namespace testing_support {
 
 // The approved courier "7" standing at (30.67, 104.06) with the in-service screen opened from the
 // hall for an order, and the world around it scripted: the order loads, the requests the screen
@@ -75,4 +75,4 @@ private:
     std::shared_ptr<InServiceViewController> screen_;
 };
 
-}  // namespace inservice_test
+}  // namespace testing_support

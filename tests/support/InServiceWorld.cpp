@@ -1,4 +1,4 @@
-#include "tests/inservice/InServiceWorld.h"
+#include "tests/support/InServiceWorld.h"
 
 #include <stdexcept>
 
@@ -9,7 +9,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 
-namespace inservice_test {
+namespace testing_support {
 
 using platform::Json;
 
@@ -134,4 +134,4 @@ void InServiceWorld::deliverFix(platform::Coordinate at) {
     app.settle();
 }
 
-}  // namespace inservice_test
+}  // namespace testing_support
