@@ -3,20 +3,18 @@
 // the test (allocation, the merchant's add-on order), the app's clock virtual.
 #include <gtest/gtest.h>
 
-#include "api/AppManager.h"
 #include "app/Placeholders.h"
 #include "host/sandbox/lib/InProcessSandbox.h"
 #include "map/MapAddressView.h"
 #include "orders/OrderModel.h"
-#include "platform/foundation/Settings.h"
 #include "platform/geo/StraightRouteProvider.h"
 #include "platform/kit/DimmedOverlay.h"
 #include "platform/kit/ProgressHUD.h"
-#include "platform/net/CurlHttpClient.h"
 #include "platform/services/StreamPushClient.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/SandboxApp.h"
 
 using platform::Json;
 using sandbox::InProcessSandbox;
@@ -27,7 +25,6 @@ namespace {
 
 // The nearest open order; its merchant adds a second order 8 s after the courier reaches the shop.
 constexpr const char* kOrder = "10001";
-constexpr double kWallLimit = 15.0;
 
 class InServiceRoad {
 public:
@@ -40,12 +37,7 @@ public:
     // Runs the loop on wall time, moving the app's clock a little whenever nothing is posted, so
     // that the screens' short delays and route answers pass too.
     bool waitFor(const std::function<bool()>& done, int rounds = 300) {
-        for (int i = 0; i < rounds && !done(); ++i) {
-            app.process.loop().drainWorkers();
-            app.process.loop().runUntil(done, 0.05);
-            if (!done()) app.advance(0.1);
-        }
-        return done();
+        return testing_support::waitWithClock(app, done, rounds);
     }
 
     std::shared_ptr<StartViewController> hall() const {
@@ -106,25 +98,10 @@ public:
 
 private:
     void wire(AppHarness& h) {
-        auto& p = h.process.process();
-        p.set<platform::HttpClient>(std::make_shared<platform::CurlHttpClient>());
-        p.set<platform::PushClient>(
+        h.process.process().set<platform::PushClient>(
             std::make_shared<platform::StreamPushClient>("http://127.0.0.1:" + std::to_string(sandbox.port()), 0.05));
-        p.set<platform::RouteProvider>(std::make_shared<platform::StraightRouteProvider>());
-        h.settings.mainApiBase = sandbox.mainBase();
-        h.settings.orderApiBase = sandbox.orderBase();
-        platform::Settings::setCurrent(h.settings);
-        h.location->setAutoFix(platform::Coordinate{30.67, 104.06});
-        h.location->setAutoGeocode(testing_support::FakeLocation::address("四川省成都市锦江区春熙路1号"));
-        auto client = std::make_shared<AppManager>();
-        std::optional<Json> reply;
-        client->loginWithUser(InProcessSandbox::kDemoPhone, InProcessSandbox::kDemoPassword, 1,
-                              [&](const platform::HttpError*, const Json* r) {
-                                  if (r) reply = *r;
-                              });
-        h.process.loop().runUntil([&] { return reply.has_value(); }, kWallLimit);
-        ASSERT_TRUE(reply) << "the sandbox did not answer the login";
-        client->login(*reply);
+        h.process.process().set<platform::RouteProvider>(std::make_shared<platform::StraightRouteProvider>());
+        ASSERT_TRUE(testing_support::connectToSandbox(h, sandbox));
     }
 };
 

@@ -3,21 +3,18 @@
 #include "api/AppManager.h"
 #include "host/sandbox/lib/InProcessSandbox.h"
 #include "orders/StartViewController.h"
-#include "platform/foundation/Settings.h"
-#include "platform/net/CurlHttpClient.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/render/ReferenceImage.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/SandboxApp.h"
 
 using platform::Json;
 using testing_support::AppHarness;
 
 namespace {
-
-constexpr double kWallLimit = 15.0;
 
 // The app on a phone whose courier has logged in, against the sandbox: the real libcurl client,
 // the sandbox's demo data on a clock of its own, the app's clock virtual (so the frames are the
@@ -31,14 +28,7 @@ public:
 
     // Runs the loop (wall time, the app's clock still) and the worker queue until `done`, moving the
     // app's clock a little whenever nothing is posted, so that short delays of the screens pass too.
-    bool waitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 200 && !done(); ++i) {
-            app.process.loop().drainWorkers();
-            app.process.loop().runUntil(done, 0.05);
-            if (!done()) app.advance(0.1);
-        }
-        return done();
-    }
+    bool waitFor(const std::function<bool()>& done) { return testing_support::waitWithClock(app, done); }
 
     std::shared_ptr<StartViewController> hall() const {
         auto nav = app.centerNav();
@@ -64,23 +54,7 @@ public:
 private:
     void wire(AppHarness& h) {
         platform::TextLayout::installMeasurer();
-        auto& p = h.process.process();
-        p.set<platform::HttpClient>(std::make_shared<platform::CurlHttpClient>());
-        h.settings.mainApiBase = sandbox.mainBase();
-        h.settings.orderApiBase = sandbox.orderBase();
-        platform::Settings::setCurrent(h.settings);
-        h.location->setAutoFix(platform::Coordinate{30.67, 104.06});
-        h.location->setAutoGeocode(testing_support::FakeLocation::address("四川省成都市锦江区春熙路1号"));
-        // The demo courier's login, stored as the login screen stores it.
-        auto client = std::make_shared<AppManager>();
-        std::optional<Json> reply;
-        client->loginWithUser(sandbox::InProcessSandbox::kDemoPhone, sandbox::InProcessSandbox::kDemoPassword, 1,
-                              [&](const platform::HttpError*, const Json* r) {
-                                  if (r) reply = *r;
-                              });
-        h.process.loop().runUntil([&] { return reply.has_value(); }, kWallLimit);
-        ASSERT_TRUE(reply) << "the sandbox did not answer the login";
-        client->login(*reply);
+        ASSERT_TRUE(testing_support::connectToSandbox(h, sandbox));
     }
 };
 
