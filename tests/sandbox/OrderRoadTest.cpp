@@ -126,6 +126,21 @@ TEST(SandboxOrders, TheFirstOfTwoGrabbersGetsTheOrder) {
     EXPECT_EQ(client.code(kGrab, grab("1001", "10002")), 30005);
 }
 
+// Order 10004 shows what a courier sees of an order another courier got first.
+TEST(SandboxOrders, AContestedOrderGoesToTheRivalWhoGrabbedItFirst) {
+    InProcessSandbox sandbox;
+    SandboxClient client(sandbox);
+    EXPECT_EQ(rowOf(client.hall("1001"), "10004")["grab_status"], 0);
+    EXPECT_EQ(client.code(kGrab, grab("1001", "10004")), 30007);
+    EXPECT_EQ(client.viewOrder("10004", "1001")["data"]["grab_status"], 1);
+    sandbox.advance(5);
+    const Json seen = client.viewOrder("10004", "1001");
+    EXPECT_EQ(seen["data"]["is_grab"], 1);
+    EXPECT_EQ(seen["data"]["grab_status"], 3);
+    EXPECT_EQ(seen["data"]["server_id"], "1002");
+    EXPECT_TRUE(rowOf(client.hall("1001"), "10004").is_null());
+}
+
 TEST(SandboxOrders, RefusedGrabsAndAnswers) {
     InProcessSandbox sandbox;
     SandboxClient client(sandbox);

@@ -42,6 +42,7 @@ Order OrderBook::fromSeed(const OrderSeed& seed, const SandboxData& data) {
     order.remarks = seed.remarks;
     if (seed.addOnCustomer) order.addOn = byId(data.customers, *seed.addOnCustomer);
     order.addOnPrice = seed.addOnPrice;
+    order.rival = seed.rival;
     return order;
 }
 
@@ -107,7 +108,11 @@ Outcome OrderBook::grab(std::int64_t orderId, std::int64_t courier, double now, 
         return order->courier == courier ? Outcome{30009, "已抢过该单"} : Outcome{30005, "抢单已结束"};
     if (std::find(order->grabbers.begin(), order->grabbers.end(), courier) != order->grabbers.end())
         return {30009, "已抢过该单"};
-    if (order->grabbers.empty()) order->allocateAt = now + allocationDelay;
+    if (order->grabbers.empty()) {
+        order->allocateAt = now + allocationDelay;
+        // The rival's grab came first; it stays unseen until someone else grabs too.
+        if (order->rival != 0 && order->rival != courier) order->grabbers.push_back(order->rival);
+    }
     order->grabbers.push_back(courier);
     return {30007, "已抢单，分配中"};
 }

@@ -30,6 +30,7 @@ struct Order {
     double payTime = 0;
     std::optional<Customer> addOn;       // the merchant's add-on order, until answered
     double addOnPrice = 0;
+    std::int64_t rival = 0;              // grabbed it before anyone here could; 0 = nobody
 
     OrderStage stage = OrderStage::Open;
     std::vector<std::int64_t> grabbers;  // in the order they grabbed

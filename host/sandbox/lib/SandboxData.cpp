@@ -123,6 +123,7 @@ OrderSeed readOrder(const Json& o, const Reader& r, bool delivered) {
         seed.addOnCustomer = r.text(o.at("add_on"), "customer");
         seed.addOnPrice = r.number(o.at("add_on"), "price");
     }
+    if (o.contains("rival_courier")) seed.rival = r.integer(o, "rival_courier");
     if (delivered) {
         seed.courier = r.integer(o, "courier");
         seed.finishedDaysAgo = r.number(o, "finished_days_ago");

@@ -70,6 +70,8 @@ struct OrderSeed {
     double paidMinutesAgo = 0;
     std::optional<std::string> addOnCustomer;
     double addOnPrice = 0;
+    // Another courier who grabbed the order first: a grab ends with the order allocated to them.
+    std::int64_t rival = 0;
     // Delivered orders of the history only.
     std::int64_t courier = 0;
     double finishedDaysAgo = 0;
