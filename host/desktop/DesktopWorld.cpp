@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -122,6 +123,7 @@ DesktopWorld::DesktopWorld(const Options& options) : headless_(options.headless)
         banner_ = std::move(line);
         bannerUntil_ = platform::mainLoop().now() + kBannerSeconds;
     });
+    installNavigationApps(true);
 }
 
 std::optional<std::string> DesktopWorld::banner() const {
@@ -157,6 +159,19 @@ std::string DesktopWorld::deliverPush() {
     if (!sandbox_) return "no in-process sandbox: pushes come from the server the settings name";
     auto id = sandbox_->spawnOrder();
     return "new order " + std::to_string(id) + " published and pushed";
+}
+
+std::string DesktopWorld::toggleNavigationApps() { return installNavigationApps(!navigationApps_); }
+
+std::string DesktopWorld::installNavigationApps(bool installed) {
+    // The URL schemes of the two navigation apps the app offers when they are installed.
+    static constexpr const char* kSchemes[] = {"baidumap", "iosamap"};
+    navigationApps_ = installed;
+    auto app = platform::Application::sharedApplication();
+    std::set<std::string> schemes{"http", "https", "tel", "telprompt", "sms", "mailto"};
+    if (navigationApps_) schemes.insert(std::begin(kSchemes), std::end(kSchemes));
+    app->setInstalledSchemes(std::move(schemes));
+    return navigationApps_ ? "navigation apps installed (baidumap, iosamap)" : "no navigation apps installed";
 }
 
 std::string DesktopWorld::setBackground(bool background) {

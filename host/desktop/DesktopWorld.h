@@ -58,8 +58,13 @@ public:
     // What the host shows over the app for a moment: the outside address (a call, a store page,
     // another app) the app just opened, which this machine cannot follow. None when nothing is due.
     std::optional<std::string> banner() const;
+    // The navigation apps the phone has besides its own maps: both or none.
+    std::string toggleNavigationApps();
+    bool hasNavigationApps() const { return navigationApps_; }
 
 private:
+    std::string installNavigationApps(bool installed);
+
     std::unique_ptr<sandbox::SandboxServer> sandbox_;  // declared first: it outlives the app's clients
     platform::Settings settings_;
     std::unique_ptr<platform::Process> process_;
@@ -68,6 +73,7 @@ private:
     std::shared_ptr<platform::SimulatedLocation> location_;
     bool background_ = false;
     bool headless_ = false;
+    bool navigationApps_ = false;
     int moves_ = 0;
     std::string banner_;
     double bannerUntil_ = 0;

@@ -172,7 +172,7 @@ const std::vector<std::string>& ScreenInput::keyNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> all{"return",     "backspace", "network", "move", "push",
                                      "background", "foreground", "orders", "complaint"};
-        all.insert(all.end(), {"demo", "sides", "sign", "payment", "paid", "unpaid"});
+        all.insert(all.end(), {"demo", "sides", "sign", "payment", "paid", "unpaid", "navapps"});
         const auto& demos = DemoKeys::demoNames();
         all.insert(all.end(), demos.begin(), demos.end());
         return all;
@@ -209,6 +209,7 @@ std::optional<std::string> ScreenInput::key(const std::string& name) {
     if (name == "unpaid") return DemoKeys::pageAlerts("余额不足，支付失败");
     if (const auto& demos = DemoKeys::demoNames(); std::find(demos.begin(), demos.end(), name) != demos.end())
         return DemoKeys::openDemo(name);
+    if (name == "navapps") return world_.toggleNavigationApps();
     return std::nullopt;
 }
 

@@ -23,7 +23,8 @@ constexpr double kIdleFrame = 0.25;  // the clock and spinners still move when n
 const char* kKeys =
     "keys: F2 network on/off, F3 move the courier, F4 a new order (push), F5 background/foreground, F6 order history, "
     "F7 complaint screen, F8 next drawer demonstration screen, F9 their drawers on two or four sides, "
-    "F10 sign-in screen, F11 payment page, F12 the payment page alerts paid or not in turn, F1 this help";
+    "F10 sign-in screen, F11 payment page, F12 the payment page alerts paid or not in turn, "
+    "Insert navigation apps installed or not, F1 this help";
 
 }  // namespace
 
@@ -123,6 +124,7 @@ void SdlWindow::handleKey(int keycode) {
             said = input_.key(paidNext_ ? "paid" : "unpaid");
             paidNext_ = !paidNext_;
             break;
+        case SDLK_INSERT: said = input_.key("navapps"); break;
         default: break;
     }
     if (said) say(*said);

@@ -1,5 +1,7 @@
 #include "platform/geo/AnnotationView.h"
 
+#include <algorithm>
+
 #include "platform/geo/MapView.h"
 
 namespace platform {
@@ -45,8 +47,14 @@ void AnnotationView::updateCallout() {
     }
     paopaoView_->attachCustomView();
     Size bubble = paopaoView_->frame().size;
-    // Above the marker, centred on it.
-    paopaoView_->setFrame({(frame().width() - bubble.width) / 2, -bubble.height, bubble.width, bubble.height});
+    // Above the marker, centred on it, but slid sideways to stay within the map where the map is
+    // wide enough, as the map keeps an open bubble in sight.
+    double x = (frame().width() - bubble.width) / 2;
+    if (auto map = mapView(); map && bubble.width <= map->bounds().width()) {
+        const double left = std::clamp(frame().x() + x, 0.0, map->bounds().width() - bubble.width);
+        x = left - frame().x();
+    }
+    paopaoView_->setFrame({x, -bubble.height, bubble.width, bubble.height});
     if (paopaoView_->superview().get() != this) addSubview(paopaoView_);
 }
 

@@ -70,6 +70,7 @@ void MapView::placeAnnotationView(AnnotationView& view) const {
     Size size = view.frame().size;
     Point offset = view.centerOffset();
     view.setFrame({p.x + offset.x - size.width / 2, p.y + offset.y - size.height / 2, size.width, size.height});
+    view.updateCallout();
 }
 
 void MapView::placeAll() {
@@ -98,7 +99,6 @@ void MapView::addAnnotation(const std::shared_ptr<Annotation>& annotation) {
     if (view->annotation() != annotation) view->annotation_ = annotation;
     addSubview(view);
     placeAnnotationView(*view);
-    view->updateCallout();
 }
 
 void MapView::addAnnotations(const std::vector<std::shared_ptr<Annotation>>& annotations) {

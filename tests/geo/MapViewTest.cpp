@@ -212,3 +212,35 @@ TEST(MapView, FitsARectangleOfMapPointsInsideItsPadding) {
     EXPECT_EQ(map.zoomLevelToFit(MapRect{{0, 0}, 0, 0}, padding), MapView::kMaxZoomLevel);
     EXPECT_EQ(map.zoomLevelToFit(rect, {400, 0, 0, 0}), MapView::kMinZoomLevel);
 }
+
+// An open bubble slides sideways to stay on the map as its marker nears an edge, and follows the
+// marker as the map moves; the marker's own place does not change.
+TEST_F(MapViewTest, AnOpenBubbleStaysWithinTheMap) {
+    map->setZoomLevel(16);
+    const double step = map->mapPointsPerPoint();
+    auto at = [&](double pointsEast) {
+        MapPoint p = GeoMath::mapPointForCoordinate(kShop);
+        return GeoMath::coordinateForMapPoint({p.x + pointsEast * step, p.y});
+    };
+    for (double east : {0.0, 140.0, -150.0}) {
+        SCOPED_TRACE(east);
+        auto a = marker(at(east), "店");
+        map->addAnnotation(a);
+        auto view = map->viewForAnnotation(a);
+        ASSERT_TRUE(view->isCalloutShown());
+        const Rect bubble = view->paopaoView()->convertRectToView(view->paopaoView()->bounds(), map.get());
+        EXPECT_GE(bubble.minX(), 0);
+        EXPECT_LE(bubble.maxX(), 320);
+        EXPECT_NEAR(view->center().x, 160 + east, 0.01) << "the marker stays on its place";
+        if (east == 0) {
+            EXPECT_NEAR(bubble.midX(), 160, 0.01);
+        }
+        map->removeAnnotation(a);
+    }
+    auto a = marker(kShop, "店");
+    map->addAnnotation(a);
+    map->setCenterCoordinate(at(-150));  // the marker moves 150 points to the right
+    const auto view = map->viewForAnnotation(a);
+    const Rect bubble = view->paopaoView()->convertRectToView(view->paopaoView()->bounds(), map.get());
+    EXPECT_NEAR(bubble.maxX(), 320, 0.01);
+}

@@ -209,11 +209,15 @@ TEST(InServiceConfirm, ADeliveryOpensTheDetailPage) {
     w.app.advance(platform::kNavigationTransitionDuration);
     EXPECT_EQ(w.app.centerNav()->viewControllers().size(), depth);
 
-    // Back on the screen, the next load opens it again.
+    // Back on the screen, the next load opens it again; the page's own way back leads to the hall.
     w.app.centerNav()->popViewControllerAnimated(false);
     w.load(order);
     w.app.advance(platform::kNavigationTransitionDuration);
     EXPECT_TRUE(w.ui.visibleScreenAs<OrderDetailViewController>());
+    w.waitOutToasts();
+    ASSERT_TRUE(w.ui.tapLeftBarButton());
+    w.app.advance(platform::kNavigationTransitionDuration);
+    EXPECT_TRUE(w.ui.visibleScreenAs<StartViewController>());
 }
 
 TEST(InServiceAddOn, OneQuestionAtATimeAndOneAnswer) {
