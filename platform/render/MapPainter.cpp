@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "platform/geo/AnnotationView.h"
+#include "platform/geo/GeoMath.h"
 #include "platform/geo/MapView.h"
 #include "platform/geo/Overlay.h"
 #include "platform/render/Painters.h"
@@ -42,15 +43,28 @@ void ground(cairo_t* cr, MapView& map, const Rect& bounds) {
     }
 }
 
+// A route's points, projected once per frame from the map's centre; points closer than half a
+// point to the last one drawn add nothing a screen shows (a route search returns thousands).
+void linePath(cairo_t* cr, MapView& map, const std::vector<Coordinate>& points) {
+    const MapPoint centre = GeoMath::mapPointForCoordinate(map.centerCoordinate());
+    const double scale = map.mapPointsPerPoint();
+    const Rect b = map.bounds();
+    Point last{};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const MapPoint m = GeoMath::mapPointForCoordinate(points[i]);
+        const Point p{b.midX() + (m.x - centre.x) / scale, b.midY() + (m.y - centre.y) / scale};
+        if (i > 0 && i + 1 < points.size() && std::abs(p.x - last.x) < 0.5 && std::abs(p.y - last.y) < 0.5) continue;
+        cairo_line_to(cr, p.x, p.y);
+        last = p;
+    }
+}
+
 void overlays(cairo_t* cr, MapView& map) {
     for (const auto& overlay : map.overlays()) {
         auto view = map.viewForOverlay(overlay);
         auto line = std::dynamic_pointer_cast<Polyline>(overlay);
         if (!view || !line || line->points().size() < 2) continue;
-        for (const auto& c : line->points()) {
-            Point p = map.pointForCoordinate(c);
-            cairo_line_to(cr, p.x, p.y);
-        }
+        linePath(cr, map, line->points());
         setSource(cr, view->strokeColor.value_or(Color::systemTint()));
         cairo_set_line_width(cr, view->lineWidth);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
