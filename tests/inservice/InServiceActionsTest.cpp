@@ -201,6 +201,7 @@ TEST(InServiceConfirm, ADeliveryOpensTheDetailPage) {
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->valueForKey("orderID"), "41");
     EXPECT_EQ(detail->valueForKey("ifBackToHall"), "1");
+    w.load(order);  // the detail page's own
 
     // A load of the screen underneath does not stack a second detail page.
     const auto depth = w.app.centerNav()->viewControllers().size();
@@ -213,7 +214,9 @@ TEST(InServiceConfirm, ADeliveryOpensTheDetailPage) {
     w.app.centerNav()->popViewControllerAnimated(false);
     w.load(order);
     w.app.advance(platform::kNavigationTransitionDuration);
-    EXPECT_TRUE(w.ui.visibleScreenAs<OrderDetailViewController>());
+    EXPECT_NE(w.ui.visibleScreenAs<OrderDetailViewController>(), detail);
+    ASSERT_TRUE(w.ui.visibleScreenAs<OrderDetailViewController>());
+    w.load(order);
     w.waitOutToasts();
     ASSERT_TRUE(w.ui.tapLeftBarButton());
     w.app.advance(platform::kNavigationTransitionDuration);
@@ -311,7 +314,7 @@ TEST(InServiceEntries, DiallingThePhoneListTheComplaintTheHelpPageAndBack) {
     w.app.advance(platform::kNavigationTransitionDuration);
     auto phones = w.ui.visibleScreenAs<OrderPhoneViewController>();
     ASSERT_TRUE(phones);
-    EXPECT_EQ(phones->orderPhone, order["goods"]);
+    EXPECT_EQ(phones->orderPhone(), order["goods"]);
     w.app.centerNav()->popViewControllerAnimated(false);
     w.load(order);
 
