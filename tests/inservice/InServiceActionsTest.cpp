@@ -322,7 +322,7 @@ TEST(InServiceEntries, DiallingThePhoneListTheComplaintTheHelpPageAndBack) {
     w.app.advance(platform::kNavigationTransitionDuration);
     auto help = w.ui.visibleScreenAs<HelpDetailViewController>();
     ASSERT_TRUE(help);
-    EXPECT_EQ(help->selectMsgId(), "5");
+    EXPECT_EQ(help->selectMsgId, "5");
     w.app.centerNav()->popViewControllerAnimated(false);
     w.load(order);
 
