@@ -46,6 +46,12 @@ void AnnotationView::updateCallout() {
         return;
     }
     paopaoView_->attachCustomView();
+    if (paopaoView_->superview().get() != this) addSubview(paopaoView_);
+    placeCallout();
+}
+
+void AnnotationView::placeCallout() {
+    if (!isCalloutShown() || paopaoView_->superview().get() != this) return;
     Size bubble = paopaoView_->frame().size;
     // Above the marker, centred on it, but slid sideways to stay within the map where the map is
     // wide enough, as the map keeps an open bubble in sight.
@@ -55,7 +61,6 @@ void AnnotationView::updateCallout() {
         x = left - frame().x();
     }
     paopaoView_->setFrame({x, -bubble.height, bubble.width, bubble.height});
-    if (paopaoView_->superview().get() != this) addSubview(paopaoView_);
 }
 
 std::shared_ptr<View> AnnotationView::hitTest(Point point) {

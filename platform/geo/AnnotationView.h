@@ -51,7 +51,10 @@ public:
 
 private:
     friend class MapView;
+    // Opens or closes the bubble as the view's state says; an opening bubble takes the custom view.
     void updateCallout();
+    // Moves an open bubble along with its marker, leaving its custom view where it is.
+    void placeCallout();
 
     std::string reuseIdentifier_;
     std::shared_ptr<Annotation> annotation_;

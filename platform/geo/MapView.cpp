@@ -70,7 +70,7 @@ void MapView::placeAnnotationView(AnnotationView& view) const {
     Size size = view.frame().size;
     Point offset = view.centerOffset();
     view.setFrame({p.x + offset.x - size.width / 2, p.y + offset.y - size.height / 2, size.width, size.height});
-    view.updateCallout();
+    view.placeCallout();
 }
 
 void MapView::placeAll() {
@@ -99,6 +99,7 @@ void MapView::addAnnotation(const std::shared_ptr<Annotation>& annotation) {
     if (view->annotation() != annotation) view->annotation_ = annotation;
     addSubview(view);
     placeAnnotationView(*view);
+    view->updateCallout();
 }
 
 void MapView::addAnnotations(const std::vector<std::shared_ptr<Annotation>>& annotations) {

@@ -244,3 +244,18 @@ TEST_F(MapViewTest, AnOpenBubbleStaysWithinTheMap) {
     const Rect bubble = view->paopaoView()->convertRectToView(view->paopaoView()->bounds(), map.get());
     EXPECT_NEAR(bubble.maxX(), 320, 0.01);
 }
+
+// The shared view stays in the bubble that opened last while the map moves under the markers.
+TEST_F(MapViewTest, MovingTheMapLeavesTheSharedViewInTheLastBubble) {
+    std::vector<std::shared_ptr<PointAnnotation>> markers;
+    for (int i = 0; i < 6; ++i) markers.push_back(marker({kShop.latitude + i * 0.001, kShop.longitude}, "店"));
+    // Added last to first, so that the marker added last is not the one the map keeps last.
+    for (auto m = markers.rbegin(); m != markers.rend(); ++m) map->addAnnotation(*m);
+    auto last = map->viewForAnnotation(markers.front());
+    ASSERT_EQ(pins->addressBar->superview(), last->paopaoView());
+    for (double zoom : {14.0, 17.0, 15.0}) {
+        map->setZoomLevel(zoom);
+        map->setCenterCoordinate(markers[static_cast<std::size_t>(zoom) % 6]->coordinate());
+        EXPECT_EQ(pins->addressBar->superview(), last->paopaoView()) << zoom;
+    }
+}
