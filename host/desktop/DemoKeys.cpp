@@ -18,16 +18,29 @@
 #include "demo/DemoStylersViewController.h"
 #include "demo/DemoWebViewController.h"
 #include "host/desktop/DesktopWorld.h"
-#include "host/desktop/StandInKeys.h"
 #include "host/sandbox/lib/SandboxServer.h"
 #include "info/JavaScriptAlertOfUIWebView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Process.h"
+#include "platform/kit/DrawerController.h"
+#include "platform/ui/NavigationController.h"
 #include "session/UserInformationManager.h"
 #include "util/SBManager.h"
 
 namespace {
+
+// The navigation controller of the screen on top: the last one presented over the main window,
+// or the drawer's centre.
+std::shared_ptr<platform::NavigationController> topNavigation() {
+    auto app = AppDelegate::appDelegate();
+    auto drawer = app ? app->drawerController() : nullptr;
+    if (!drawer) return nullptr;
+    std::shared_ptr<platform::ViewController> top = drawer;
+    while (auto presented = top->presentedViewController()) top = presented;
+    if (top == drawer) top = drawer->centerViewController();
+    return std::dynamic_pointer_cast<platform::NavigationController>(top);
+}
 
 struct DemoState {
     int shown = -1;
@@ -123,7 +136,7 @@ std::string DemoKeys::toggleSides() {
 }
 
 std::string DemoKeys::toggleSignIn(DesktopWorld& world) {
-    auto nav = StandInKeys::topNavigation();
+    auto nav = topNavigation();
     if (!nav) return "no screen to open the sign-in screen from";
     if (std::dynamic_pointer_cast<SignViewController>(nav->topViewController())) {
         nav->popViewControllerAnimated(true);

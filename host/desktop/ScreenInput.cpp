@@ -5,7 +5,6 @@
 
 #include "host/desktop/DemoKeys.h"
 #include "host/desktop/DesktopWorld.h"
-#include "host/desktop/StandInKeys.h"
 #include "platform/render/AlertLayout.h"
 #include "platform/foundation/Device.h"
 #include "platform/kit/DimmedOverlay.h"
@@ -199,8 +198,6 @@ std::optional<std::string> ScreenInput::key(const std::string& name) {
     if (name == "push") return world_.deliverPush();
     if (name == "background") return world_.setBackground(true);
     if (name == "foreground") return world_.setBackground(false);
-    if (name == "orders") return StandInKeys::openOrderHistory();
-    if (name == "complaint") return StandInKeys::openComplaint();
     if (name == "demo") return DemoKeys::nextDemo();
     if (name == "sides") return DemoKeys::toggleSides();
     if (name == "sign") return DemoKeys::toggleSignIn(world_);

@@ -125,14 +125,13 @@ TEST_F(HeadlessRun, MenuTourThroughTheVaultPointsAndEveryRow) {
 }
 
 // In the background the app takes no touches; back in the foreground, the same tap works.
-// The finished orders' road: the history, two detail pages, the customers' numbers and the
-// complaint screen, each reached by tapping what a courier taps.
-TEST_F(HeadlessRun, OrdersScriptFromTheHistoryToTheComplaintScreen) {
+// The finished orders' road: the history from the side menu, two detail pages and the customers'
+// numbers, each reached by tapping what a courier taps.
+TEST_F(HeadlessRun, OrdersScriptFromTheMenuThroughTheHistory) {
     ProgramRun run = playScriptFile(sourceFolder() / "host" / "desktop" / "orders.txt", folder_);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("no glyph"), std::string::npos) << run.output;
-    for (const char* name : {"history", "detail", "phones", "detail-deposit", "complaint", "complaint-help",
-                             "complaint-typing", "history-again"})
+    for (const char* name : {"history", "detail", "phones", "detail-deposit", "history-again", "hall"})
         EXPECT_TRUE(fs::exists(folder_ / "shots" / (std::string(name) + ".png"))) << name;
 }
 

@@ -39,7 +39,7 @@ TEST(InServiceTour, FromTheGrabToTheDetailPageAndSomeoneElsesOrder) {
     EXPECT_EQ(output.find("no glyph"), std::string::npos) << output;
     EXPECT_NE(output.find("no navigation apps installed"), std::string::npos) << output;
     for (const char* name : {"inservice-grab", "inservice-waiting", "inservice-allocated", "inservice-to-shop",
-                             "inservice-navigation", "inservice-navigation-none", "inservice-arrive-question",
+                             "complaint", "complaint-help", "complaint-typing", "inservice-navigation", "inservice-navigation-none", "inservice-arrive-question",
                              "inservice-delivering", "inservice-add-on-push", "inservice-add-on", "inservice-detail",
                              "inservice-others"})
         EXPECT_TRUE(fs::exists(folder / "shots" / (std::string(name) + ".png"))) << name;
