@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "account/MyProfileViewController.h"
 #include "account/SignViewController.h"
 #include "app/AppDelegate.h"
 #include "app/StoryboardScenes.h"
@@ -191,4 +192,23 @@ std::string DemoKeys::pageAlerts(const std::string& message) {
     // The page's own scripts do not run here; this stands in for the alert its script would raise.
     web->stringByEvaluatingJavaScriptFromString("alert(" + platform::Json(message).dump() + ")");
     return "the payment page alerts \"" + message + "\"";
+}
+
+std::string DemoKeys::openSmsOnlyLogin() {
+    auto nav = topNavigation();
+    if (!nav) return "no screen to open the SMS-only login from";
+    nav->pushViewController(SBManager::sharedSBManager()->getVCWithVCIdentifier(StoryboardScenes::kOldLoginScene,
+                                                                                StoryboardScenes::kStoryboardName),
+                            true);
+    return "SMS-only login opened";
+}
+
+std::string DemoKeys::openProfile() {
+    auto app = AppDelegate::appDelegate();
+    auto drawer = app ? app->drawerController() : nullptr;
+    if (!drawer || drawer->presentedViewController()) return "the profile page opens over the main window only";
+    auto page = SBManager::sharedSBManager()->getVCWithVCIdentifier(MyProfileViewController::kSceneIdentifier,
+                                                                    StoryboardScenes::kStoryboardName);
+    drawer->presentViewController(std::make_shared<platform::NavigationController>(page), true);
+    return "profile page opened";
 }

@@ -7,8 +7,8 @@ class DesktopWorld;
 // Keys that show the screens no code path opens, the way they are meant to be seen: each drawer
 // demonstration screen in the pane drawer container (presented over the app, drawers on the left
 // and right, or on all four sides), the sign-in screen pushed with the courier's sign-ins from
-// the sandbox, and the payment web view on the sandbox's payment page, whose alert the host
-// raises. Each returns a line saying what happened.
+// the sandbox, the payment web view on the sandbox's payment page, whose alert the host
+// raises, and the SMS-only login. Each returns a line saying what happened.
 class DemoKeys {
 public:
     // "bounce", "stylers", "gestures", "dynamics", "controls", "longtable", "map", "web", in turn.
@@ -26,4 +26,8 @@ public:
     static std::string togglePayment();
     // The payment page alerts `message`, as its script does when the payment ends.
     static std::string pageAlerts(const std::string& message);
+    // Pushes the SMS-only login over the screen shown; a login there returns to it.
+    static std::string openSmsOnlyLogin();
+    // Presents the profile page over the main window, as the side menu's picture will.
+    static std::string openProfile();
 };

@@ -174,6 +174,10 @@ std::string DesktopWorld::installNavigationApps(bool installed) {
     return navigationApps_ ? "navigation apps installed (baidumap, iosamap)" : "no navigation apps installed";
 }
 
+std::optional<std::string> DesktopWorld::lastSmsCode() const {
+    return sandbox_ ? sandbox_->lastSmsCode() : std::nullopt;
+}
+
 std::string DesktopWorld::setBackground(bool background) {
     if (background == background_) return background ? "already in the background" : "already in the foreground";
     background_ = background;

@@ -52,6 +52,8 @@ public:
     std::string moveCourier();
     std::string deliverPush();
     std::string setBackground(bool background);
+    // The last SMS code the in-process sandbox sent, to anyone.
+    std::optional<std::string> lastSmsCode() const;
     bool isBackground() const { return background_; }
     bool isHeadless() const { return headless_; }
 

@@ -171,7 +171,7 @@ const std::vector<std::string>& ScreenInput::keyNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> all{"return",     "backspace", "network", "move", "push",
                                      "background", "foreground", "orders", "complaint"};
-        all.insert(all.end(), {"demo", "sides", "sign", "payment", "paid", "unpaid", "navapps"});
+        all.insert(all.end(), {"demo", "sides", "sign", "payment", "paid", "unpaid", "navapps", "sms", "smslogin", "profile"});
         const auto& demos = DemoKeys::demoNames();
         all.insert(all.end(), demos.begin(), demos.end());
         return all;
@@ -207,6 +207,13 @@ std::optional<std::string> ScreenInput::key(const std::string& name) {
     if (const auto& demos = DemoKeys::demoNames(); std::find(demos.begin(), demos.end(), name) != demos.end())
         return DemoKeys::openDemo(name);
     if (name == "navapps") return world_.toggleNavigationApps();
+    if (name == "sms") {
+        auto code = world_.lastSmsCode();
+        if (!code) return std::string("sms: no code was sent");
+        return "sms: code " + *code + (type(*code) ? " typed" : ", but nothing has the focus");
+    }
+    if (name == "smslogin") return DemoKeys::openSmsOnlyLogin();
+    if (name == "profile") return DemoKeys::openProfile();
     return std::nullopt;
 }
 

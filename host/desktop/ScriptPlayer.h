@@ -25,7 +25,8 @@ struct ScriptStep {
 //   drag X1 Y1 X2 Y2  a finger drawn across (swipes, pulls)
 //   key NAME       return, backspace, network, move, push, background, foreground, orders, complaint,
 //                  demo, sides, sign, payment, paid, unpaid, bounce, stylers, gestures, dynamics,
-//                  controls, longtable, map, web, navapps
+//                  controls, longtable, map, web, navapps,
+//                  sms, smslogin, profile
 //   shot NAME      a picture named NAME              # ...       a comment
 class ScriptPlayer {
 public:

@@ -24,7 +24,8 @@ const char* kKeys =
     "keys: F2 network on/off, F3 move the courier, F4 a new order (push), F5 background/foreground, "
     "F8 next drawer demonstration screen, F9 their drawers on two or four sides, "
     "F10 sign-in screen, F11 payment page, F12 the payment page alerts paid or not in turn, "
-    "Insert navigation apps installed or not, F1 this help";
+    "Insert navigation apps installed or not, F6 the SMS code arrives, F7 the SMS-only login, "
+    "Home the profile page, F1 this help";
 
 }  // namespace
 
@@ -123,6 +124,9 @@ void SdlWindow::handleKey(int keycode) {
             paidNext_ = !paidNext_;
             break;
         case SDLK_INSERT: said = input_.key("navapps"); break;
+        case SDLK_F6: said = input_.key("sms"); break;
+        case SDLK_F7: said = input_.key("smslogin"); break;
+        case SDLK_HOME: said = input_.key("profile"); break;
         default: break;
     }
     if (said) say(*said);

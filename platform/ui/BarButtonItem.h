@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TargetAction.h"
 
@@ -13,6 +14,13 @@ namespace platform {
 class View;
 
 enum class BarButtonItemStyle { Plain, Bordered, Done };
+// How an item's title is drawn in the normal state (the phone's title text attributes); what is
+// not given comes from the bar.
+struct BarButtonTitleAttributes {
+    std::optional<Font> font;
+    std::optional<Color> color;
+};
+
 enum class BarButtonSystemItem { Done, Cancel, Edit, Save, Add, FlexibleSpace, FixedSpace, Reply, Action, Refresh };
 
 // A button of a navigation bar (the phone's UIBarButtonItem): a picture, a title or a custom view,
@@ -59,6 +67,8 @@ public:
     void setTag(int t) { tag_ = t; }
     double width() const { return width_; }
     void setWidth(double w) { width_ = w; }
+    const BarButtonTitleAttributes& titleTextAttributes() const { return titleAttributes_; }
+    void setTitleTextAttributes(BarButtonTitleAttributes attributes) { titleAttributes_ = std::move(attributes); }
 
     template <class T, class Method>
     void setTarget(const std::shared_ptr<T>& target, Method action) {
@@ -80,6 +90,7 @@ private:
     std::optional<Color> tintColor_;
     int tag_ = 0;
     double width_ = 0;
+    BarButtonTitleAttributes titleAttributes_;
     TargetActionList<BarButtonItem> actions_;
 };
 

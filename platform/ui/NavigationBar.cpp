@@ -54,7 +54,9 @@ std::shared_ptr<Button> NavigationBar::makeButton(const std::shared_ptr<BarButto
     auto b = std::make_shared<NavigationButton>();
     if (!item->image().isEmpty() || !item->image().name().empty()) b->setImage(item->image(), ControlStateNormal);
     if (!item->title().empty()) b->setTitle(item->title(), ControlStateNormal);
-    b->setTitleColor(item->tintColor().value_or(tintColor()), ControlStateNormal);
+    const auto& attributes = item->titleTextAttributes();
+    b->setTitleColor(attributes.color.value_or(item->tintColor().value_or(tintColor())), ControlStateNormal);
+    if (attributes.font) b->titleLabel()->setFont(*attributes.font);
     b->setEnabled(item->isEnabled());
     std::weak_ptr<BarButtonItem> weakItem = item;
     b->addAction(this, "barItem", [weakItem](const std::shared_ptr<Control>&) {

@@ -32,8 +32,6 @@ public:
     static constexpr int kCodeFieldTag = 151;
     static constexpr int kFailureAlertTag = 3021;
     static constexpr int kVoiceAlertTag = 3022;
-    static constexpr std::uint64_t kNoSmsTime = 20;
-    static constexpr double kCloseDelay = 0.3;
 
     std::string className() const override { return "LoginViewController"; }
 
@@ -88,7 +86,6 @@ private:
     // Lights the code and login buttons from the lengths the two fields will hold.
     void updateButtons(std::size_t phoneLength, std::size_t codeLength);
     bool requestSmsCode(long smsType);
-    void showFailureAlert(const platform::Json* reply);
     std::shared_ptr<LoginViewController> me() { return self<LoginViewController>(); }
 
     unsigned long lm_ = 0;

@@ -2,6 +2,7 @@
 // fields, the code button, the hint, the voice-code and forgot-password buttons and the login
 // button. The voice-code button is connected to meishoudao: here; the screen sets up the rest,
 // the code button's request included, in viewDidLoad.
+#include "account/AccountSceneKit.h"
 #include "account/LoginViewController.h"
 #include "account/WKCodeButton.h"
 #include "platform/foundation/Device.h"
@@ -12,105 +13,62 @@
 
 using platform::Color;
 using platform::Rect;
+using Kit = AccountSceneKit;
 
 namespace {
 
 constexpr double kTabTop = 64;
 constexpr double kTabHeight = 44;
 constexpr double kLineHeight = 2;
-constexpr double kMargin = 20;
-constexpr double kFieldHeight = 44;
+constexpr double kMargin = Kit::kMargin;
+constexpr double kFieldHeight = Kit::kFieldHeight;
 constexpr double kCodeButtonWidth = 96;
-
-const Color kTextColor = Color::rgba(0.2, 0.2, 0.2);
-const Color kSeparator = Color::rgb255(221, 221, 221);
-const Color kBlue = Color::rgb255(0, 153, 255);
-
-std::shared_ptr<platform::TextField> makeField(int tag, const std::string& placeholder) {
-    auto field = std::make_shared<platform::TextField>();
-    field->setTag(tag);
-    field->setPlaceholder(placeholder);
-    field->setFont(platform::Font::systemFont(16));
-    field->setTextColor(kTextColor);
-    field->setKeyboardType(platform::KeyboardType::NumberPad);
-    field->setClearButtonMode(platform::TextFieldViewMode::Never);
-    return field;
-}
-
-std::shared_ptr<platform::Button> makeTextButton(const std::string& title, double size, Color color) {
-    auto button = platform::Button::buttonWithType(platform::ButtonType::Custom);
-    button->setTitle(title, platform::ControlStateNormal);
-    button->setTitleColor(color, platform::ControlStateNormal);
-    button->titleLabel()->setFont(platform::Font::systemFont(size));
-    return button;
-}
-
-std::shared_ptr<platform::View> makeSeparator() {
-    auto line = std::make_shared<platform::View>();
-    line->setBackgroundColor(kSeparator);
-    return line;
-}
 
 }  // namespace
 
 void LoginViewController::loadView() {
-    const auto screen = platform::Device::current()->screenSize();
-    const double w = screen.width;
-    auto root = std::make_shared<platform::View>(Rect{0, 0, w, screen.height});
-    root->setBackgroundColor(Color::rgb255(242, 242, 242));
+    auto root = Kit::makePage();
+    const double w = root->bounds().width();
 
-    auto tabs = std::make_shared<platform::View>();
-    tabs->setBackgroundColor(Color::white());
+    auto tabs = Kit::makeGroup();
     root->addSubview(tabs);
-    phoneBtn = makeTextButton("验证码登录", 16, kTextColor);
-    passwdBtn = makeTextButton("密码登录", 16, kTextColor);
+    phoneBtn = Kit::makeTextButton("验证码登录", 16, Kit::textColor());
+    passwdBtn = Kit::makeTextButton("密码登录", 16, Kit::textColor());
     tabs->addSubview(phoneBtn);
     tabs->addSubview(passwdBtn);
     auto blueLine = std::make_shared<platform::View>();
-    blueLine->setBackgroundColor(kBlue);
+    blueLine->setBackgroundColor(Kit::linkColor());
     tabs->addSubview(blueLine);
-    auto tabLine = makeSeparator();
+    auto tabLine = Kit::makeSeparator();
     tabs->addSubview(tabLine);
 
-    auto form = std::make_shared<platform::View>();
-    form->setBackgroundColor(Color::white());
+    auto form = Kit::makeGroup();
     root->addSubview(form);
-    phoneTextField = makeField(kPhoneFieldTag, "请输入手机号");
+    phoneTextField = Kit::makeField(kPhoneFieldTag, "请输入手机号");
     form->addSubview(phoneTextField);
-    auto formLine = makeSeparator();
+    auto formLine = Kit::makeSeparator();
     form->addSubview(formLine);
     IV = std::make_shared<platform::ImageView>();
     IV->setImage(platform::Image::named("task_ico_prompt"));
     IV->setHighlightedImage(platform::Image::named("task_ico_position"));
     IV->setContentMode(platform::ContentMode::Center);
     form->addSubview(IV);
-    codeTextField = makeField(kCodeFieldTag, "请输入验证码");
+    codeTextField = Kit::makeField(kCodeFieldTag, "请输入验证码");
     form->addSubview(codeTextField);
     codeBtn = std::make_shared<WKCodeButton>();
-    codeBtn->setBackgroundImage(platform::Image::named("task_btn_grey"), platform::ControlStateNormal);
-    codeBtn->titleLabel()->setFont(platform::Font::systemFont(14));
+    Kit::styleCodeButton(*codeBtn);
     form->addSubview(codeBtn);
 
-    hintLbale = std::make_shared<platform::Label>();
-    hintLbale->setText("验证码将发送到您的手机");
-    hintLbale->setFont(platform::Font::systemFont(13));
-    hintLbale->setTextColor(Color::gray());
+    hintLbale = Kit::makeHint("验证码将发送到您的手机");
     root->addSubview(hintLbale);
-    noSmsBtn = makeTextButton("收不到验证码？", 13, kBlue);
+    noSmsBtn = Kit::makeTextButton("收不到验证码？", 13, Kit::linkColor());
     noSmsBtn->setContentHorizontalAlignment(platform::ControlContentHorizontalAlignment::Right);
     root->addSubview(noSmsBtn);
-    forgetPasswdBtn = makeTextButton("忘记密码？", 13, kBlue);
+    forgetPasswdBtn = Kit::makeTextButton("忘记密码？", 13, Kit::linkColor());
     forgetPasswdBtn->setContentHorizontalAlignment(platform::ControlContentHorizontalAlignment::Right);
     root->addSubview(forgetPasswdBtn);
 
-    loginBtn = makeTextButton("登录", 18, Color::white());
-    loginBtn->setBackgroundImage(platform::Image::named("task_btn_grey"), platform::ControlStateNormal);
-    loginBtn->setBackgroundImage(platform::Image::named("login_btn_login_blue"), platform::ControlStateSelected);
-    loginBtn->setTitleColor(Color::white(), platform::ControlStateSelected);
-    loginBtn->layer().setCornerRadius(4);
-    loginBtn->setClipsToBounds(true);
-    loginBtn->setSelected(false);
-    loginBtn->setUserInteractionEnabled(false);
+    loginBtn = Kit::makeSubmitButton("登录");
     root->addSubview(loginBtn);
 
     blueLineX = platform::LayoutConstraint::make("blueLineX", 0, root);

@@ -48,13 +48,6 @@ private:
     std::string pageTitle_;
 };
 
-// The profile page, scene "MyProfile", presented by the menu's picture.
-class MyProfileViewController : public PagePlaceholder {
-public:
-    MyProfileViewController() : PagePlaceholder("个人资料") {}
-    std::string className() const override { return "MyProfileViewController"; }
-};
-
 // Feedback, scene "feedbackPage".
 class FeedbackViewController : public PagePlaceholder {
 public:
@@ -98,28 +91,19 @@ public:
 #include "account/LoginViewController.h"
 
 // ---- registration and password reset, scene "RegisterVC", pushed by the login screen -------------
-class RegisterVC : public platform::ViewController {
-public:
-    std::string className() const override { return "RegisterVC"; }
-    // 0 registers a new courier, 1 resets a password; set before the screen loads.
-    void setStyle(unsigned long style) { style_ = style; }
-    unsigned long style() const { return style_; }
-
-private:
-    unsigned long style_ = 0;
-};
+#include "account/RegisterVC.h"
 
 // ---- profile form, reached by "goSubmitProfile" ---------------------------------------------------
-class SubmitMyProfileViewController : public platform::ViewController {
-public:
-    std::string className() const override { return "SubmitMyProfileViewController"; }
-};
+#include "account/SubmitMyProfileViewController.h"
 
 // ---- waiting for approval, reached by "goWait2" and "goWait" --------------------------------------
-class WaitingAuthViewController : public platform::ViewController {
-public:
-    std::string className() const override { return "WaitingAuthViewController"; }
-};
+#include "account/WaitingAuthViewController.h"
+
+// ---- profile page, scene "MyProfile", presented by the side menu ------------------------------------
+#include "account/MyProfileViewController.h"
+
+// ---- SMS-only login, scene "OldLoginVC" (no code path opens it; the desktop has a key for it) -------
+#include "account/OldLoginVC.h"
 
 // ---- message centre, reached by "goMsgPage" -------------------------------------------------------
 class MsgCenterViewController : public platform::ViewController {

@@ -40,6 +40,7 @@ void StoryboardScenes::registerStoryboard() {
     board->registerScene("HelpCenterPage", make<HelpCenterViewController>());
     board->registerScene(TreasuryAccountVC::kHelpScene, make<HelpDetailViewController>());
     board->registerScene("aboutUS", make<AboutUsViewController>());
+    board->registerScene(kOldLoginScene, make<OldLoginVC>());
 
     // Segues, from the scene that performs them.
     board->registerSegue(kHallScene, "goSubmitProfile", kSubmitProfileScene);

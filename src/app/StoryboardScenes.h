@@ -19,6 +19,7 @@ public:
     static constexpr const char* kOrderComplaintScene = "OrderComplaintVC";
     // No segue or menu entry leads here.
     static constexpr const char* kSignScene = "SignViewController";
+    static constexpr const char* kOldLoginScene = "OldLoginVC";
 
     // Registers every scene and segue in the current process (each launch has its own storyboards).
     static void registerStoryboard();

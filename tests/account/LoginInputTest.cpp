@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/Placeholders.h"
+#include "account/RegisterVC.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -85,13 +85,7 @@ TEST(LoginInput, ButtonsFollowTheTextAsItIsAfterEachEdit) {
         w.phone()->setText(c.phoneBefore);
         w.code()->setText(c.codeBefore);
         auto field = c.onPhone ? w.phone() : w.code();
-        const std::string before = field->text();
-        w.ui.select(field, c.selection.value_or(TextRange{platform::utf16Length(before), 0}));
-        if (std::string(c.inserted).empty()) {
-            w.ui.backspace(field);
-        } else {
-            w.ui.paste(field, c.inserted);
-        }
+        account_test::edit(w.ui, field, c.selection, c.inserted);
         EXPECT_EQ(w.phone()->text(), c.phoneAfter);
         EXPECT_EQ(w.code()->text(), c.codeAfter);
         EXPECT_EQ(w.codeBtnLit(), c.codeLit);

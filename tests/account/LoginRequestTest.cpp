@@ -117,9 +117,7 @@ TEST(LoginSmsCode, OfflineRequestStartsNoCountdown) {
 
 TEST(LoginSmsCode, RefusedCodeShowsTheAlertWhoseSecondButtonCallsCustomerService) {
     LoginWorld w;
-    auto settings = *platform::Settings::current();
-    settings.servicePhone = "400-800-1234";
-    platform::Settings::setCurrent(settings);
+    account_test::setServicePhones("400-800-1234");
 
     w.typePhone();
     w.ui.tap(w.codeBtn());

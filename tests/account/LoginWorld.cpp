@@ -2,9 +2,27 @@
 
 #include <stdexcept>
 
+#include "platform/foundation/Settings.h"
 #include "platform/kit/ProgressHUD.h"
 
 namespace account_test {
+
+void edit(testing_support::UIDriver& ui, const std::shared_ptr<platform::TextField>& field,
+          std::optional<platform::TextRange> selection, const std::string& inserted) {
+    ui.select(field, selection.value_or(platform::TextRange{platform::utf16Length(field->text()), 0}));
+    if (inserted.empty()) {
+        ui.backspace(field);
+    } else {
+        ui.paste(field, inserted);
+    }
+}
+
+void setServicePhones(const std::string& servicePhone, const std::string& waitingServicePhone) {
+    auto settings = *platform::Settings::current();
+    settings.servicePhone = servicePhone;
+    settings.waitingServicePhone = waitingServicePhone;
+    platform::Settings::setCurrent(settings);
+}
 
 LoginWorld::LoginWorld(Options options) : app(std::move(options)), ui(app.ui) {
     // The hall's busy overlay fades out as the login screen comes.

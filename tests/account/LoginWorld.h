@@ -11,6 +11,14 @@
 
 namespace account_test {
 
+// One edit as the courier makes it: the caret at the end (or `selection` chosen), then a paste of
+// `inserted`, or one backspace when it is empty.
+void edit(testing_support::UIDriver& ui, const std::shared_ptr<platform::TextField>& field,
+          std::optional<platform::TextRange> selection, const std::string& inserted);
+
+// The customer-service numbers of the settings, as a test wants them.
+void setServicePhones(const std::string& servicePhone, const std::string& waitingServicePhone = "400-000-0002");
+
 // The app launched with no stored session: the hall has pushed the login screen, which is what
 // the courier sees. Requests are answered by the test.
 class LoginWorld {

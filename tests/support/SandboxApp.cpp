@@ -3,6 +3,7 @@
 #include "api/AppManager.h"
 #include "platform/foundation/Settings.h"
 #include "platform/net/CurlHttpClient.h"
+#include "platform/render/TextLayout.h"
 
 namespace testing_support {
 
@@ -39,5 +40,26 @@ bool waitWithClock(AppHarness& app, const std::function<bool()>& done, int round
     }
     return done();
 }
+
+SandboxApp::SandboxApp(AppHarness::Options options) : app(wired(*this, std::move(options))), ui(app.ui) { app.launch(); }
+
+AppHarness::Options SandboxApp::wired(SandboxApp& self, AppHarness::Options options) {
+    auto before = std::move(options.beforeLaunch);
+    options.launch = false;
+    options.beforeLaunch = [&self, before = std::move(before)](AppHarness& h) {
+        platform::TextLayout::installMeasurer();
+        h.process.process().set<platform::HttpClient>(std::make_shared<platform::CurlHttpClient>());
+        h.settings.mainApiBase = self.sandbox.mainBase();
+        h.settings.orderApiBase = self.sandbox.orderBase();
+        h.settings.webHost = self.sandbox.server().baseUrl();
+        platform::Settings::setCurrent(h.settings);
+        h.location->setAutoFix(AppHarness::kCourierPosition);
+        h.location->setAutoGeocode(FakeLocation::address("四川省成都市锦江区春熙路1号"));
+        if (before) before(h);
+    };
+    return options;
+}
+
+bool SandboxApp::waitFor(const std::function<bool()>& done) { return waitWithClock(app, done, 300); }
 
 }  // namespace testing_support

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -18,5 +19,33 @@ namespace testing_support {
 // app's clock 0.1 s whenever nothing is posted, so that the screens' short delays pass too; at most
 // `rounds` rounds.
 bool waitWithClock(AppHarness& app, const std::function<bool()>& done, int rounds = 200);
+
+// The whole app on a phone against an in-process sandbox over real HTTP: the libcurl client, the
+// sandbox's demo data on a clock of its own, the app's clock virtual (so frames and delays come
+// out the same every time), the courier standing still at the sandbox's centre, and texts
+// measured as the renderer draws them.
+//
+//   SandboxApp s({.firstLaunched = true});
+//   s.waitFor([&] { return s.ui.visibleScreenAs<LoginViewController>() != nullptr; });
+class SandboxApp {
+public:
+    // `options.beforeLaunch` runs after the sandbox is wired in.
+    explicit SandboxApp(AppHarness::Options options = {});
+
+    sandbox::InProcessSandbox sandbox;  // first: it outlives the app's client
+    AppHarness app;
+    UIDriver& ui;
+
+    // waitWithClock for up to 300 rounds; false when `done` never came.
+    bool waitFor(const std::function<bool()>& done);
+    template <class Screen>
+    std::shared_ptr<Screen> waitForScreen() {
+        waitFor([this] { return ui.visibleScreenAs<Screen>() != nullptr; });
+        return ui.visibleScreenAs<Screen>();
+    }
+
+private:
+    static AppHarness::Options wired(SandboxApp& self, AppHarness::Options options);
+};
 
 }  // namespace testing_support

@@ -125,6 +125,9 @@ Json submitProfile(ApiRequest& request) {
     Courier& courier = courierOf(request);
     courier.name = request.form.text("user_name");
     request.world.log("courier " + std::to_string(courier.id) + " sent the profile form");
+    // The platform's staff look at the form a while later.
+    const double delay = request.world.data().settings.approvalDelay;
+    if (courier.authentication != 1 && delay > 0) courier.approvalDue = request.world.now() + delay;
     return ApiReply::make(20027, "资料已提交，请等待审核");
 }
 

@@ -61,6 +61,17 @@ bool CourierBook::mayIssueCode(const std::string& account, double now, double in
     return inLastHour < perHour;
 }
 
+std::vector<std::int64_t> CourierBook::approveDue(double now) {
+    std::vector<std::int64_t> approved;
+    for (auto& [id, courier] : couriers_) {
+        if (courier.approvalDue <= 0 || courier.approvalDue > now) continue;
+        courier.approvalDue = 0;
+        courier.authentication = 1;
+        approved.push_back(id);
+    }
+    return approved;
+}
+
 std::string CourierBook::issueCode(const std::string& account, int scene, double now, double lifetime, int attempts,
                                    std::mt19937_64& random) {
     // Accounts that were sent nothing for an hour, and spent codes, are forgotten now and then, so
@@ -80,6 +91,7 @@ std::string CourierBook::issueCode(const std::string& account, int scene, double
     std::snprintf(digits, sizeof digits, "%04u", static_cast<unsigned>(random() % 10000));
     codes_[{account, scene}] = {digits, now + lifetime, attempts};
     lastCodes_[account] = digits;
+    lastCode_ = digits;
     return digits;
 }
 
@@ -104,6 +116,8 @@ std::optional<std::string> CourierBook::lastCode(const std::string& account) con
     if (it == lastCodes_.end()) return std::nullopt;
     return it->second;
 }
+
+std::optional<std::string> CourierBook::lastCode() const { return lastCode_; }
 
 std::string CourierBook::openSession(Courier& courier, std::mt19937_64& random) {
     char token[40];

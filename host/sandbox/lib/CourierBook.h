@@ -43,6 +43,7 @@ struct Courier {
     std::set<std::string> tokens;       // open sessions, by tokenDigest()
     std::string pushToken;              // the push client id the app uploaded; empty = none
     bool hasPosition = false;
+    double approvalDue = 0;             // when the staff approve the profile form sent; 0 = none pending
     double latitude = 0, longitude = 0;
 };
 
@@ -58,6 +59,8 @@ public:
     Courier* findByAccount(const std::string& account);
     Courier& create(const std::string& account, const std::string& password);
     std::vector<const Courier*> all() const;
+    // Approves the couriers whose approval fell due by `now`; their ids.
+    std::vector<std::int64_t> approveDue(double now);
 
     // Whether a code may be sent to `account` now: no sooner than `interval` seconds after the last
     // one and no more than `perHour` in an hour, whatever the scene. Each code allows a few tries,
@@ -69,6 +72,8 @@ public:
     // A code is spent when accepted, and after its allowed number of wrong tries.
     CodeCheck useCode(const std::string& account, int scene, const std::string& code, double now);
     std::optional<std::string> lastCode(const std::string& account) const;
+    // The last code issued to anyone.
+    std::optional<std::string> lastCode() const;
 
     std::string openSession(Courier& courier, std::mt19937_64& random);
     bool hasSession(std::int64_t id, const std::string& token);
@@ -88,6 +93,7 @@ private:
     std::map<std::pair<std::string, int>, SmsCode> codes_;
     std::map<std::string, std::string> lastCodes_;
     std::map<std::string, std::vector<double>> codeTimes_;  // when codes went to each account, last hour
+    std::optional<std::string> lastCode_;
     std::int64_t nextId_ = 1;
 };
 

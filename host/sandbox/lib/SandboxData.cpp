@@ -78,6 +78,7 @@ SandboxSettings readSettings(const Json& j, const Reader& r) {
     s.pageSize = static_cast<std::size_t>(r.integer(j, "page_size"));
     s.hallRadius = r.number(j, "hall_radius_meters");
     s.settleAfterDays = static_cast<int>(r.integer(j, "settle_after_days"));
+    s.approvalDelay = r.number(j, "approval_delay_seconds", s.approvalDelay);
     if (s.pageSize == 0) r.fail("\"page_size\" must be above 0");
     return s;
 }

@@ -39,6 +39,7 @@ struct SandboxSettings {
     std::size_t pageSize = 10;
     double hallRadius = 3000;          // metres: nearer orders are the hall's, farther the far list's
     int settleAfterDays = 7;           // a day's deposit is settled once it is this old
+    double approvalDelay = 20;         // seconds from a profile form to its approval; 0 = never
 };
 
 struct CourierSeed {

@@ -231,6 +231,12 @@ std::optional<std::string> SandboxServer::lastSmsCode(const std::string& account
     return world_->couriers().lastCode(account);
 }
 
+std::optional<std::string> SandboxServer::lastSmsCode() const {
+    if (!world_) return std::nullopt;
+    std::lock_guard<std::mutex> lock(world_->mutex());
+    return world_->couriers().lastCode();
+}
+
 std::int64_t SandboxServer::spawnOrder() {
     if (!world_) return 0;
     std::lock_guard<std::mutex> lock(world_->mutex());

@@ -80,6 +80,8 @@ public:
 
     // State for tests and hosts.
     std::optional<std::string> lastSmsCode(const std::string& account) const;
+    // The last code sent to anyone.
+    std::optional<std::string> lastSmsCode() const;
     // A new open order, announced as "publish"; 0 before start().
     std::int64_t spawnOrder();
     // To one push client, or to all when `clientId` is empty; how many took it.

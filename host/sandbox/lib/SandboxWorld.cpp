@@ -38,6 +38,10 @@ bool SandboxWorld::tick() {
                           {"single", "商家追单", order->merchant.name + "向订单" + id + "追加了1单，请确认是否同意", id});
         }
     }
+    for (std::int64_t courier : couriers_.approveDue(t)) {
+        log("courier " + std::to_string(courier) + " approved");
+        pushToCourier(courier, {"server_apply", "审核通过", "恭喜您通过服务者认证，重新登录后即可开始接单", ""});
+    }
     // A generator that fell behind (a long pause, a jump of the clock) skips what it missed.
     if (nextSpawn_ > 0 && nextSpawn_ <= t) {
         if (orders_.openCount() < data_.generator.maxOpen) spawnOrder();

@@ -6,7 +6,10 @@
 namespace sandbox {
 
 std::optional<std::string> webPage(const std::filesystem::path& dataDirectory, const std::string& path) {
-    const char* file = path == "/webapp/demo" ? "demo.html" : path == "/webapp/pay" ? "pay.html" : nullptr;
+    const char* file = path == "/webapp/demo"         ? "demo.html"
+                       : path == "/webapp/pay"        ? "pay.html"
+                       : path == "/Webapp/Index/zcxy" ? "zcxy.html"
+                                                      : nullptr;
     if (!file) return std::nullopt;
     std::ifstream in(dataDirectory / "pages" / file, std::ios::binary);
     if (!in) return std::nullopt;
