@@ -24,7 +24,15 @@ using testing_support::SandboxApp;
 
 // The app launched without a session: the hall has asked for a login.
 struct AccountRoad : SandboxApp {
-    AccountRoad() { login = waitForScreen<LoginViewController>(); }
+    AccountRoad() { login = screen<LoginViewController>(); }
+
+    // The screen once it is shown, its transition ended and the overlays before it gone.
+    template <class Screen>
+    std::shared_ptr<Screen> screen() {
+        auto shown = waitForScreen<Screen>();
+        app.advance(1);
+        return shown;
+    }
 
     // Types into a field as the courier does, key by key.
     void type(const std::shared_ptr<platform::TextField>& field, const std::string& text) {
@@ -45,7 +53,7 @@ struct AccountRoad : SandboxApp {
     }
     // The profile form, filled and sent: the waiting screen follows.
     std::shared_ptr<WaitingAuthViewController> sendProfile(const std::string& name) {
-        auto form = waitForScreen<SubmitMyProfileViewController>();
+        auto form = screen<SubmitMyProfileViewController>();
         if (!form) return nullptr;
         type(form->name, name);
         tapAndWait(form->okBtn);
@@ -63,7 +71,7 @@ TEST(AccountRoad, NewDemoCourierLogsInFillsTheProfileAndWaits) {
     road.type(road.login->codeTextField, InProcessSandbox::kNewPassword);
     road.tapAndWait(road.login->loginBtn);
 
-    auto form = road.waitForScreen<SubmitMyProfileViewController>();
+    auto form = road.screen<SubmitMyProfileViewController>();
     ASSERT_TRUE(form) << "the nameless courier is not asked for a profile";
     EXPECT_EQ(form->phone->text(), InProcessSandbox::kNewPhone);
     ASSERT_TRUE(road.sendProfile("赵师傅")) << "no waiting screen after the profile";
@@ -81,7 +89,7 @@ TEST(AccountRoad, WaitingDemoCourierLogsInByCodeAndLandsOnTheWaitingScreen) {
     road.type(road.login->codeTextField, code);
     road.tapAndWait(road.login->loginBtn);
 
-    auto waiting = road.waitForScreen<WaitingAuthViewController>();
+    auto waiting = road.screen<WaitingAuthViewController>();
     ASSERT_TRUE(waiting);
     EXPECT_EQ(road.app.session().userID(), "1002");
     EXPECT_EQ(road.ui.navigationStack().size(), 2u) << "reached from the hall";
@@ -91,7 +99,7 @@ TEST(AccountRoad, NewNumberRegistersAndIsAskedForItsProfile) {
     AccountRoad road;
     ASSERT_TRUE(road.login);
     ASSERT_TRUE(road.ui.tapRightBarButton());
-    auto form = road.waitForScreen<RegisterVC>();
+    auto form = road.screen<RegisterVC>();
     ASSERT_TRUE(form);
     const std::string phone = "13912345678";
     road.type(form->phoneTF, phone);
@@ -101,7 +109,7 @@ TEST(AccountRoad, NewNumberRegistersAndIsAskedForItsProfile) {
     road.type(form->passwdAgainTF, "secret9");
     road.tapAndWait(form->loginBtn);
 
-    auto profile = road.waitForScreen<SubmitMyProfileViewController>();
+    auto profile = road.screen<SubmitMyProfileViewController>();
     ASSERT_TRUE(profile) << "the new courier is not asked for a profile";
     EXPECT_EQ(profile->phone->text(), phone);
     EXPECT_EQ(road.ui.navigationStack().size(), 2u) << "the registration and login screens are gone";
@@ -125,7 +133,7 @@ TEST(AccountRoad, PasswordResetEndsTheOldSessionAndLogsInWithTheNewPassword) {
 
     road.ui.tap(road.login->passwdBtn);
     ASSERT_TRUE(road.ui.tap(road.login->forgetPasswdBtn));
-    auto reset = road.waitForScreen<RegisterVC>();
+    auto reset = road.screen<RegisterVC>();
     ASSERT_TRUE(reset);
     EXPECT_EQ(reset->title(), "重置密码");
     road.type(reset->phoneTF, InProcessSandbox::kDemoPhone);
@@ -135,7 +143,7 @@ TEST(AccountRoad, PasswordResetEndsTheOldSessionAndLogsInWithTheNewPassword) {
     road.type(reset->passwdAgainTF, "fresh789");
     road.tapAndWait(reset->loginBtn);
 
-    auto hall = road.waitForScreen<StartViewController>();
+    auto hall = road.screen<StartViewController>();
     ASSERT_TRUE(hall);
     EXPECT_EQ(road.app.session().userID(), "1001");
     ASSERT_TRUE(road.waitFor([&] { return hall->newsListTab && hall->newsListTab->numberOfRowsInSection(0) > 0; }))
