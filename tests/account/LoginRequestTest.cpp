@@ -15,6 +15,7 @@
 #include "tests/account/LoginWorld.h"
 
 using account_test::LoginWorld;
+using account_test::everythingStored;
 using platform::Json;
 using testing::ElementsAre;
 
@@ -30,19 +31,6 @@ Json accepted() {
     return {{"code", 20011},
             {"msg", "登录成功"},
             {"data", {{"user_id", "42"}, {"server_sign", "sign-42"}, {"user_name", "王五"}, {"is_authentication", 1}}}};
-}
-
-// Every file the app keeps in its sandbox, read whole.
-std::string everythingStored(const std::filesystem::path& home) {
-    std::string all;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        all += text.str();
-    }
-    return all;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/account/LoginWorld.h"
 
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "platform/foundation/Settings.h"
@@ -15,6 +17,18 @@ void edit(testing_support::UIDriver& ui, const std::shared_ptr<platform::TextFie
     } else {
         ui.paste(field, inserted);
     }
+}
+
+std::string everythingStored(const std::filesystem::path& home) {
+    std::string all;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        all += text.str();
+    }
+    return all;
 }
 
 void setServicePhones(const std::string& servicePhone, const std::string& waitingServicePhone) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,9 @@ namespace account_test {
 // `inserted`, or one backspace when it is empty.
 void edit(testing_support::UIDriver& ui, const std::shared_ptr<platform::TextField>& field,
           std::optional<platform::TextRange> selection, const std::string& inserted);
+
+// Every file the app keeps in its sandbox folder, read whole.
+std::string everythingStored(const std::filesystem::path& home);
 
 // The customer-service numbers of the settings, as a test wants them.
 void setServicePhones(const std::string& servicePhone, const std::string& waitingServicePhone = "400-000-0002");

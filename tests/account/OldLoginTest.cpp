@@ -105,9 +105,17 @@ TEST(OldLogin, CodeCountdownOffersACallToCustomerServiceNeverAVoiceCode) {
     EXPECT_THAT(opened, ElementsAre("tel://4008001234", "tel://4008001234"));
 }
 
-TEST(OldLogin, AcceptedLoginStoresTheSessionAndLeavesRefusedOneStays) {
-    for (bool accepted : {true, false}) {
-        SCOPED_TRACE(accepted ? "accepted" : "refused");
+TEST(OldLogin, AcceptedLoginStoresTheSessionAndLeavesOtherRepliesKeepTheScreen) {
+    const Json replies[] = {
+        account_test::acceptedLogin(),
+        Json{{"code", "20009"}, {"msg", "验证码错误"}},
+        Json{{"code", nullptr}, {"data", "x"}},
+        Json::array({20011}),
+        Json{{"code", 20011.5}, {"data", Json::array()}},
+    };
+    for (const auto& reply : replies) {
+        SCOPED_TRACE(reply.dump());
+        const bool accepted = platform::integerValue(platform::lookup(reply, "code")) == 20011;
         OldLoginWorld w;
         w.ui.type(w.old->phoneTF, LoginWorld::kPhone);
         w.ui.type(w.old->codeTF, "4321");
@@ -116,12 +124,33 @@ TEST(OldLogin, AcceptedLoginStoresTheSessionAndLeavesRefusedOneStays) {
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].field("msg_code"), "4321");
         EXPECT_EQ(sent[0].field("user_account"), LoginWorld::kPhone);
-        w.answer(LoginWorld::kLoginByCode,
-                 accepted ? account_test::acceptedLogin() : Json{{"code", "20009"}, {"msg", "验证码错误"}});
-        EXPECT_EQ(w.app.session().userID().has_value(), accepted);
+        w.answer(LoginWorld::kLoginByCode, reply);
+        // A login without a user record leaves the screen but stores no session.
+        EXPECT_EQ(w.app.session().userSign().has_value(), accepted && platform::isObject(platform::lookup(reply, "data")));
         w.app.advance(0.299);
         EXPECT_EQ(w.ui.visibleScreen(), w.old);
         w.app.advance(0.001 + platform::kNavigationTransitionDuration);
         EXPECT_EQ(w.ui.visibleScreen() == w.old, !accepted);
+        EXPECT_EQ(account_test::everythingStored(w.app.process.home()).find("4321"), std::string::npos);
     }
+}
+
+TEST(OldLogin, RepliesAfterTheScreenHasGoneShowNothing) {
+    OldLoginWorld w;
+    w.ui.type(w.old->phoneTF, LoginWorld::kPhone);
+    w.ui.tap(w.old->codeBtn);
+    w.old->codeTF->setText("4321");
+    w.old->loginBtnClick(w.old->loginBtn);
+    std::weak_ptr<OldLoginVC> gone = w.old;
+    w.old->navigationController()->popViewControllerAnimated(false);
+    w.old.reset();
+    w.app.advance(1);
+    ASSERT_FALSE(gone.lock());
+    const auto alerts = w.ui.alertCount();
+    w.answer(LoginWorld::kSmsCode, {{"code", 30002}, {"msg", "该手机号尚未成为服务者"}});
+    w.answer(LoginWorld::kLoginByCode, account_test::acceptedLogin());
+    w.app.advance(1);
+    EXPECT_EQ(w.ui.alertCount(), alerts);
+    EXPECT_FALSE(w.app.session().userID());
+    EXPECT_EQ(w.ui.visibleScreen(), w.screen);
 }

@@ -235,6 +235,9 @@ TEST(RegisterSubmit, AcceptedRegistrationStoresTheSessionAndReturnsToTheHall) {
     w.app.settle();
     EXPECT_FALSE(form.lock()) << "the registration form outlived its screen";
     EXPECT_FALSE(login.lock()) << "the login form outlived its screen";
+    const std::string stored = account_test::everythingStored(w.app.process.home());
+    EXPECT_EQ(stored.find("s3cret!"), std::string::npos);
+    EXPECT_EQ(stored.find("1234"), std::string::npos);
     // The hall checks the new session next, and the courier without a name goes on to the form.
     EXPECT_TRUE(w.pending(testing_support::AppHarness::kCheckUser));
 }
