@@ -105,6 +105,9 @@ public:
 // ---- SMS-only login, scene "OldLoginVC" (no code path opens it; the desktop has a key for it) -------
 #include "account/OldLoginVC.h"
 
+// ---- registration terms, scene "RegisterPrivacyPolicyViewController", from the terms links -----------
+#include "account/RegisterPrivacyPolicyViewController.h"
+
 // ---- message centre, reached by "goMsgPage" -------------------------------------------------------
 class MsgCenterViewController : public platform::ViewController {
 public:

@@ -1,5 +1,6 @@
 #include "app/StoryboardScenes.h"
 
+#include "account/AccountSceneKit.h"
 #include "account/SignViewController.h"
 #include "app/Placeholders.h"
 #include "platform/ui/Storyboard.h"
@@ -41,6 +42,7 @@ void StoryboardScenes::registerStoryboard() {
     board->registerScene(TreasuryAccountVC::kHelpScene, make<HelpDetailViewController>());
     board->registerScene("aboutUS", make<AboutUsViewController>());
     board->registerScene(kOldLoginScene, make<OldLoginVC>());
+    board->registerScene(kTermsScene, make<RegisterPrivacyPolicyViewController>());
 
     // Segues, from the scene that performs them.
     board->registerSegue(kHallScene, "goSubmitProfile", kSubmitProfileScene);
@@ -48,6 +50,8 @@ void StoryboardScenes::registerStoryboard() {
     board->registerSegue(kHallScene, "goMsgPage", kMsgCenterScene);
     board->registerSegue(kHallScene, "goInserver", kInServiceScene);
     board->registerSegue(kSubmitProfileScene, "goWait", kWaitingScene);
+    board->registerSegue(kRegisterScene, AccountSceneKit::kTermsSegue, kTermsScene);
+    board->registerSegue(kOldLoginScene, AccountSceneKit::kTermsSegue, kTermsScene);
     board->registerSegue(kInServiceScene, "goPhonePage", kOrderPhoneScene);
     board->registerSegue(kInServiceScene, "doneToDetail", kOrderDetailScene);
     board->registerSegue(kMyOrderScene, "orderDetail", kOrderDetailScene);

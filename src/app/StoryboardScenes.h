@@ -20,6 +20,7 @@ public:
     // No segue or menu entry leads here.
     static constexpr const char* kSignScene = "SignViewController";
     static constexpr const char* kOldLoginScene = "OldLoginVC";
+    static constexpr const char* kTermsScene = "RegisterPrivacyPolicyViewController";
 
     // Registers every scene and segue in the current process (each launch has its own storyboards).
     static void registerStoryboard();

@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include "account/LoginViewController.h"
+#include "account/RegisterPrivacyPolicyViewController.h"
 #include "account/RegisterVC.h"
 #include "account/SubmitMyProfileViewController.h"
 #include "account/WaitingAuthViewController.h"
@@ -101,6 +102,17 @@ TEST(AccountRoad, NewNumberRegistersAndIsAskedForItsProfile) {
     ASSERT_TRUE(road.ui.tapRightBarButton());
     auto form = road.screen<RegisterVC>();
     ASSERT_TRUE(form);
+
+    // A look at the terms, served by the web host.
+    ASSERT_TRUE(road.ui.tap(form->serveProtocolBtn));
+    auto terms = road.screen<RegisterPrivacyPolicyViewController>();
+    ASSERT_TRUE(terms);
+    ASSERT_TRUE(road.waitFor([&] { return terms->termWeb->document() && !terms->termWeb->isLoading(); }));
+    EXPECT_EQ(terms->termWeb->stringByEvaluatingJavaScriptFromString("document.getElementsByName(\"viewport\")[0].content"),
+              "width=320.000000, initial-scale=1.0, minimum-scale=1.0, maximum-scale=1.0, user-scalable=no");
+    ASSERT_TRUE(road.ui.tapLeftBarButton());
+    ASSERT_EQ(road.screen<RegisterVC>(), form);
+
     const std::string phone = "13912345678";
     road.type(form->phoneTF, phone);
     road.tapAndWait(form->codeBtn);

@@ -8,6 +8,7 @@
 
 #include "account/MyProfileViewController.h"
 #include "account/OldLoginVC.h"
+#include "account/RegisterPrivacyPolicyViewController.h"
 #include "account/RegisterVC.h"
 #include "account/SubmitMyProfileViewController.h"
 #include "account/WaitingAuthViewController.h"
@@ -71,9 +72,9 @@ AppHarness::Options withSession(Json record) {
     return {.session = AppHarness::Session{"7", "sign-7", std::move(record)}};
 }
 
-std::string sandboxPicture() {
-    std::ifstream in(std::filesystem::path(COURIER_SOURCE_DIR) / "resources/sandbox/pictures/avatar.png",
-                     std::ios::binary);
+// A file of the sandbox's demo data, read whole.
+std::string sandboxFile(const char* path) {
+    std::ifstream in(std::filesystem::path(COURIER_SOURCE_DIR) / "resources/sandbox" / path, std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
@@ -110,6 +111,23 @@ TEST(AccountScreens, RegistrationMidCountdownAndReset) {
         ASSERT_FALSE(form->noSmsBtn->isHidden());
         EXPECT_TRUE(scene.matches("register"));
     }
+}
+
+TEST(AccountScreens, TermsPage) {
+    AccountScene scene;
+    scene.app.advance(1);
+    ASSERT_TRUE(scene.ui.tapRightBarButton());
+    scene.app.advance(platform::kNavigationTransitionDuration);
+    auto form = scene.ui.visibleScreenAs<RegisterVC>();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(scene.ui.tap(form->serveProtocolBtn));
+    scene.app.advance(platform::kNavigationTransitionDuration);
+    auto id = scene.app.http->findPending("/Webapp/Index/zcxy");
+    ASSERT_TRUE(id);
+    scene.app.http->reply(*id, 200, "text/html; charset=utf-8", sandboxFile("pages/zcxy.html"));
+    scene.app.advance(0.5);
+    ASSERT_TRUE(scene.ui.visibleScreenAs<RegisterPrivacyPolicyViewController>());
+    EXPECT_TRUE(scene.matches("terms"));
 }
 
 TEST(AccountScreens, SmsOnlyLogin) {
@@ -154,7 +172,7 @@ TEST(AccountScreens, ProfilePage) {
         Json{{"user_name", "张师傅"}, {"user_birthday", "1990-05-01"}, {"user_gender", 1}, {"user_header", kPicture}});
     scene.app.session().setCurrentProvice("四川省");
     scene.app.session().setCurrentCity("成都市");
-    scene.app.http->respondTo(kPicture, testing_support::ScriptedHttpClient::makeResult(200, "image/png", sandboxPicture()));
+    scene.app.http->respondTo(kPicture, testing_support::ScriptedHttpClient::makeResult(200, "image/png", sandboxFile("pictures/avatar.png")));
     scene.app.centerNav()->presentViewController(
         std::make_shared<platform::NavigationController>(scene.openScene(StoryboardScenes::kMyProfileScene)), false);
     scene.app.process.loop().drainWorkers();
