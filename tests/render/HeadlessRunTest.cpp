@@ -124,6 +124,17 @@ TEST_F(HeadlessRun, MenuTourThroughTheVaultPointsAndEveryRow) {
         EXPECT_TRUE(fs::exists(folder_ / "shots" / (std::string(name) + ".png"))) << name;
 }
 
+// The account road: a password reset, the SMS-only login into the waiting screen, a registration
+// with a look at the terms, the profile form, the platform's approval and a fresh login.
+TEST_F(HeadlessRun, AccountScriptFromResetToTheApprovedNewCourier) {
+    ProgramRun run = playScriptFile(sourceFolder() / "host" / "desktop" / "account.txt", folder_);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("no glyph"), std::string::npos) << run.output;
+    for (const char* name : {"reset-filled", "profile", "sms-login-filled", "waiting", "waiting-relogin", "register",
+                             "terms", "profile-form", "waiting-new", "approved", "hall-new"})
+        EXPECT_TRUE(fs::exists(folder_ / "shots" / (std::string(name) + ".png"))) << name;
+}
+
 // In the background the app takes no touches; back in the foreground, the same tap works.
 // The finished orders' road: the history from the side menu, two detail pages and the customers'
 // numbers, each reached by tapping what a courier taps.
