@@ -1,6 +1,10 @@
 // The platform's staff at work: a profile form is approved a while after it was sent, and the
 // courier is told by a push; the registration terms on the web host.
+#include <functional>
+
+#include "host/sandbox/lib/SandboxServer.h"
 #include "tests/sandbox/SandboxClient.h"
+#include "tests/support/TestProcess.h"
 
 namespace sandbox_test {
 namespace {
@@ -51,6 +55,36 @@ TEST(SandboxApproval, ProfileFormIsApprovedTwentySecondsLaterWithAPushToTheCouri
     // The waiting demo courier sent the form before the platform started: it waits for good.
     sandbox.advance(3600);
     EXPECT_EQ(authentication(client, InProcessSandbox::kWaitingPhone, InProcessSandbox::kWaitingPassword), 0);
+}
+
+// A form still waiting when the platform stops is approved in its next run, when its time comes.
+TEST(SandboxApproval, PendingApprovalOutlivesARestart) {
+    const auto folder = testing_support::TestProcess::makeTempHome();
+    auto clock = std::make_shared<platform::VirtualClock>();
+    auto run = [&](const std::function<void(sandbox::SandboxServer&, SandboxClient&)>& body) {
+        sandbox::SandboxOptions options;
+        options.clock = clock;
+        options.stateFile = folder / "sandbox-state.json";
+        options.logger = [](const std::string&) {};
+        sandbox::SandboxServer server(std::move(options));
+        ASSERT_TRUE(server.start()) << server.error();
+        SandboxClient client(server.port());
+        body(server, client);
+        server.stop();
+    };
+    run([](sandbox::SandboxServer&, SandboxClient& client) {
+        EXPECT_EQ(client.code(kProfile, {{"user_id", "1003"}, {"user_name", "赵师傅"}, {"app_type", "1"}, {"user_terminal", "0"}}),
+                  20027);
+    });
+    clock->set(clock->now() + 10);
+    run([&](sandbox::SandboxServer& server, SandboxClient& client) {
+        EXPECT_EQ(authentication(client, InProcessSandbox::kNewPhone, InProcessSandbox::kNewPassword), 0);
+        clock->set(clock->now() + 10);
+        server.tick();
+        EXPECT_EQ(authentication(client, InProcessSandbox::kNewPhone, InProcessSandbox::kNewPassword), 1);
+    });
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
 }
 
 TEST(SandboxApproval, TermsPageIsServedFromTheWebHost) {

@@ -13,6 +13,7 @@ Json CourierBook::saveState() const {
             {"password", c.password.encoded()},
             {"name", c.name},
             {"authentication", c.authentication},
+            {"approval_due", c.approvalDue},
             {"profile", c.profile},
             {"sessions", c.tokens},
             {"push_token", c.pushToken},
@@ -40,6 +41,8 @@ void CourierBook::restoreState(const Json& state) {
         if (!courier.name.is_string() && !courier.name.is_null())
             throw SandboxStateError("the name of courier " + std::to_string(courier.id) + " is neither a text nor null");
         courier.authentication = c.at("authentication").get<int>();
+        // Files written before approvals were kept have none pending.
+        courier.approvalDue = c.value("approval_due", 0.0);
         courier.profile = c.at("profile");
         if (!courier.profile.is_object()) throw SandboxStateError("a courier's profile is not an object");
         courier.tokens = c.at("sessions").get<std::set<std::string>>();
