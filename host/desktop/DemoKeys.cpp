@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <map>
 
-#include "account/MyProfileViewController.h"
 #include "account/SignViewController.h"
 #include "app/AppDelegate.h"
 #include "app/StoryboardScenes.h"
@@ -201,14 +200,4 @@ std::string DemoKeys::openSmsOnlyLogin() {
                                                                                 StoryboardScenes::kStoryboardName),
                             true);
     return "SMS-only login opened";
-}
-
-std::string DemoKeys::openProfile() {
-    auto app = AppDelegate::appDelegate();
-    auto drawer = app ? app->drawerController() : nullptr;
-    if (!drawer || drawer->presentedViewController()) return "the profile page opens over the main window only";
-    auto page = SBManager::sharedSBManager()->getVCWithVCIdentifier(MyProfileViewController::kSceneIdentifier,
-                                                                    StoryboardScenes::kStoryboardName);
-    drawer->presentViewController(std::make_shared<platform::NavigationController>(page), true);
-    return "profile page opened";
 }

@@ -28,6 +28,4 @@ public:
     static std::string pageAlerts(const std::string& message);
     // Pushes the SMS-only login over the screen shown; a login there returns to it.
     static std::string openSmsOnlyLogin();
-    // Presents the profile page over the main window, as the side menu's picture will.
-    static std::string openProfile();
 };

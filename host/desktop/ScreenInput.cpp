@@ -171,7 +171,7 @@ const std::vector<std::string>& ScreenInput::keyNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> all{"return",     "backspace", "network", "move", "push",
                                      "background", "foreground", "orders", "complaint"};
-        all.insert(all.end(), {"demo", "sides", "sign", "payment", "paid", "unpaid", "navapps", "sms", "smslogin", "profile"});
+        all.insert(all.end(), {"demo", "sides", "sign", "payment", "paid", "unpaid", "navapps", "sms", "smslogin"});
         const auto& demos = DemoKeys::demoNames();
         all.insert(all.end(), demos.begin(), demos.end());
         return all;
@@ -213,7 +213,6 @@ std::optional<std::string> ScreenInput::key(const std::string& name) {
         return "sms: code " + *code + (type(*code) ? " typed" : ", but nothing has the focus");
     }
     if (name == "smslogin") return DemoKeys::openSmsOnlyLogin();
-    if (name == "profile") return DemoKeys::openProfile();
     return std::nullopt;
 }
 

@@ -26,7 +26,7 @@ struct ScriptStep {
 //   key NAME       return, backspace, network, move, push, background, foreground, orders, complaint,
 //                  demo, sides, sign, payment, paid, unpaid, bounce, stylers, gestures, dynamics,
 //                  controls, longtable, map, web, navapps,
-//                  sms, smslogin, profile
+//                  sms, smslogin
 //   shot NAME      a picture named NAME              # ...       a comment
 class ScriptPlayer {
 public:

@@ -22,10 +22,9 @@ constexpr double kIdleFrame = 0.25;  // the clock and spinners still move when n
 
 const char* kKeys =
     "keys: F2 network on/off, F3 move the courier, F4 a new order (push), F5 background/foreground, "
-    "F8 next drawer demonstration screen, F9 their drawers on two or four sides, "
+    "F6 the SMS code arrives, F7 the SMS-only login, F8 next drawer demonstration screen, F9 their drawers on two or four sides, "
     "F10 sign-in screen, F11 payment page, F12 the payment page alerts paid or not in turn, "
-    "Insert navigation apps installed or not, F6 the SMS code arrives, F7 the SMS-only login, "
-    "Home the profile page, F1 this help";
+    "Insert navigation apps installed or not, F1 this help";
 
 }  // namespace
 
@@ -115,6 +114,8 @@ void SdlWindow::handleKey(int keycode) {
         case SDLK_F3: said = input_.key("move"); break;
         case SDLK_F4: said = input_.key("push"); break;
         case SDLK_F5: said = input_.key(world_.isBackground() ? "foreground" : "background"); break;
+        case SDLK_F6: said = input_.key("sms"); break;
+        case SDLK_F7: said = input_.key("smslogin"); break;
         case SDLK_F8: said = input_.key("demo"); break;
         case SDLK_F9: said = input_.key("sides"); break;
         case SDLK_F10: said = input_.key("sign"); break;
@@ -124,9 +125,6 @@ void SdlWindow::handleKey(int keycode) {
             paidNext_ = !paidNext_;
             break;
         case SDLK_INSERT: said = input_.key("navapps"); break;
-        case SDLK_F6: said = input_.key("sms"); break;
-        case SDLK_F7: said = input_.key("smslogin"); break;
-        case SDLK_HOME: said = input_.key("profile"); break;
         default: break;
     }
     if (said) say(*said);

@@ -174,7 +174,7 @@ TEST(AccountScreens, ProfilePage) {
     scene.app.session().setCurrentCity("成都市");
     scene.app.http->respondTo(kPicture, testing_support::ScriptedHttpClient::makeResult(200, "image/png", sandboxFile("pictures/avatar.png")));
     scene.app.centerNav()->presentViewController(
-        std::make_shared<platform::NavigationController>(scene.openScene(StoryboardScenes::kMyProfileScene)), false);
+        std::make_shared<platform::NavigationController>(scene.openScene(MyProfileViewController::kSceneIdentifier)), false);
     scene.app.process.loop().drainWorkers();
     scene.app.advance(1);
     ASSERT_TRUE(scene.ui.visibleScreenAs<MyProfileViewController>());
