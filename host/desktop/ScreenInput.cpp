@@ -169,8 +169,7 @@ bool ScreenInput::type(const std::string& text) {
 
 const std::vector<std::string>& ScreenInput::keyNames() {
     static const std::vector<std::string> names = [] {
-        std::vector<std::string> all{"return",     "backspace", "network", "move", "push",
-                                     "background", "foreground", "orders", "complaint"};
+        std::vector<std::string> all{"return", "backspace", "network", "move", "push", "background", "foreground"};
         all.insert(all.end(), {"demo", "sides", "sign", "payment", "paid", "unpaid", "navapps", "sms", "smslogin"});
         const auto& demos = DemoKeys::demoNames();
         all.insert(all.end(), demos.begin(), demos.end());

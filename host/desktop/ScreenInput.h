@@ -32,8 +32,7 @@ public:
     // Types each character into the focused text field or text view; false when none has focus.
     bool type(const std::string& text);
     // Editing keys ("return", "backspace"), the world's ("network", "move", "push", "background",
-    // "foreground", "navapps"), those opening screens whose openers are not built yet ("orders",
-    // "complaint") and those showing the screens no code path opens ("demo", "sides", "sign",
+    // "foreground", "navapps"), those showing the screens no code path opens ("demo", "sides", "sign",
     // "payment", "paid", "unpaid" and each demonstration screen by name, see DemoKeys), "sms" (the
     // last SMS code arrives and is typed) and "smslogin" (the SMS-only login, which nothing opens);
     // the line saying what happened, or none for an unknown name.
