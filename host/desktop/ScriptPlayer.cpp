@@ -105,7 +105,7 @@ void ScriptPlayer::runFor(double seconds) {
 
 bool ScriptPlayer::save(const std::string& name, std::string& error) {
     auto frame = drawHostFrame(renderer_, world_);
-    auto bytes = frame ? frame->encodePNG() : std::vector<std::uint8_t>{};
+    auto bytes = frame ? frame->encodePNG(platform::Bitmap::PngEffort::Fastest) : std::vector<std::uint8_t>{};
     auto path = shots_ / (name + ".png");
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

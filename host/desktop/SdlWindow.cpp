@@ -1,6 +1,5 @@
 #include "host/desktop/SdlWindow.h"
 
-#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include "host/desktop/DesktopWorld.h"
 #include "host/desktop/HostFrame.h"
 #include "host/desktop/ScreenInput.h"
+#include "host/desktop/SdlLibrary.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Process.h"
 #include "platform/ui/Animation.h"
@@ -29,24 +29,29 @@ const char* kKeys =
 }  // namespace
 
 SdlWindow::~SdlWindow() {
+    if (!lib_) return;
+    const SdlLibrary& sdl = *lib_;
     platform::mainLoop().setWakeHandler({});
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (sdl_) SDL_DestroyRenderer(sdl_);
-    if (window_) SDL_DestroyWindow(window_);
-    if (window_ || sdl_) SDL_Quit();
+    if (texture_) sdl.DestroyTexture(texture_);
+    if (sdl_) sdl.DestroyRenderer(sdl_);
+    if (window_) sdl.DestroyWindow(window_);
+    if (window_ || sdl_) sdl.Quit();
 }
 
 bool SdlWindow::open(std::string& error) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = SDL_GetError();
+    lib_ = SdlLibrary::load(error);
+    if (!lib_) return false;
+    const SdlLibrary& sdl = *lib_;
+    if (sdl.Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = sdl.GetError();
         return false;
     }
     // Without a display SDL falls back to a driver that shows nothing: a window there would run
     // unseen, so it counts as no display unless that driver was asked for.
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const std::string driver = sdl.GetCurrentVideoDriver() ? sdl.GetCurrentVideoDriver() : "";
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
-        SDL_Quit();
+        sdl.Quit();
         error = "only SDL's '" + driver + "' video driver is available, which shows nothing";
         return false;
     }
@@ -56,29 +61,29 @@ bool SdlWindow::open(std::string& error) {
     // A display lower than the phone at 2x gets a smaller window; the frame is scaled into it.
     double shrink = 1;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
+    if (sdl.GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
         shrink = std::min({1.0, (usable.h - 40.0) / height, static_cast<double>(usable.w) / width});
-    window_ = SDL_CreateWindow("courier", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window_ = sdl.CreateWindow("courier", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                static_cast<int>(width * shrink), static_cast<int>(height * shrink),
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_) sdl_ = SDL_CreateRenderer(window_, -1, 0);
+    if (window_) sdl_ = sdl.CreateRenderer(window_, -1, 0);
     if (sdl_) {
-        SDL_RenderSetLogicalSize(sdl_, width, height);
-        texture_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        sdl.RenderSetLogicalSize(sdl_, width, height);
+        texture_ = sdl.CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
     }
     if (!texture_) {
-        error = SDL_GetError();
+        error = sdl.GetError();
         return false;
     }
-    wakeEvent_ = SDL_RegisterEvents(1);
+    wakeEvent_ = sdl.RegisterEvents(1);
     std::uint32_t wake = wakeEvent_;
     // Replies and posts from other threads wake the wait for SDL events.
-    platform::mainLoop().setWakeHandler([wake] {
+    platform::mainLoop().setWakeHandler([wake, push = sdl.PushEvent] {
         SDL_Event e{};
         e.type = wake;
-        SDL_PushEvent(&e);
+        push(&e);
     });
-    SDL_StartTextInput();
+    sdl.StartTextInput();
     say(kKeys);
     return true;
 }
@@ -93,14 +98,15 @@ void SdlWindow::say(const std::string& line) {
 }
 
 void SdlWindow::present() {
+    const SdlLibrary& sdl = *lib_;
     auto frame = drawHostFrame(renderer_, world_);
     if (!frame) return;
     cairo_surface_t* surface = frame->surface();
     cairo_surface_flush(surface);
-    SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface));
-    SDL_RenderClear(sdl_);
-    SDL_RenderCopy(sdl_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(sdl_);
+    sdl.UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface));
+    sdl.RenderClear(sdl_);
+    sdl.RenderCopy(sdl_, texture_, nullptr, nullptr);
+    sdl.RenderPresent(sdl_);
 }
 
 void SdlWindow::handleKey(int keycode) {
@@ -161,16 +167,17 @@ void SdlWindow::handle(const SDL_Event& e) {
 }
 
 int SdlWindow::run() {
+    const SdlLibrary& sdl = *lib_;
     auto& loop = platform::mainLoop();
     double nextFrame = 0;
     while (!quit_) {
         bool busy = loop.now() - lastActivity_ < 1.0 || platform::Animator::shared()->hasRunningAnimations();
         double wait = std::min(std::max(0.0, nextFrame - loop.now()), loop.secondsUntilNextDeadline(kIdleFrame));
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000)))) {
+        if (sdl.WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000)))) {
             if (e.type != wakeEvent_) lastActivity_ = loop.now();
             handle(e);
-            while (!quit_ && SDL_PollEvent(&e)) handle(e);
+            while (!quit_ && sdl.PollEvent(&e)) handle(e);
         }
         loop.runOnce(0);
         if (loop.now() >= nextFrame) {

@@ -9,6 +9,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
+struct SdlLibrary;
 class DesktopWorld;
 class ScreenInput;
 
@@ -38,6 +39,7 @@ private:
     DesktopWorld& world_;
     ScreenInput& input_;
     platform::Renderer renderer_;
+    const SdlLibrary* lib_ = nullptr;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     SDL_Texture* texture_ = nullptr;

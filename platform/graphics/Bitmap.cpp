@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/graphics/QuickPng.h"
+
 namespace platform {
 namespace {
 
@@ -257,7 +259,8 @@ std::shared_ptr<Bitmap> Bitmap::rotated(double radians) const {
     return out;
 }
 
-std::vector<std::uint8_t> Bitmap::encodePNG() const {
+std::vector<std::uint8_t> Bitmap::encodePNG(PngEffort effort) const {
+    if (effort == PngEffort::Fastest) return writeQuickPng(surface_);
     std::vector<std::uint8_t> out;
     cairo_surface_flush(surface_);
     if (cairo_surface_write_to_png_stream(surface_, writeChunk, &out) != CAIRO_STATUS_SUCCESS) out.clear();

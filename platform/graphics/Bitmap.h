@@ -52,7 +52,10 @@ public:
     // turned picture; quarter turns are exact.
     std::shared_ptr<Bitmap> rotated(double radians) const;
 
-    std::vector<std::uint8_t> encodePNG() const;
+    // Lossless either way; Fastest (for pictures of the screen taken while the app runs) takes a
+    // fraction of the time for a file about a third larger.
+    enum class PngEffort { Smallest, Fastest };
+    std::vector<std::uint8_t> encodePNG(PngEffort effort = PngEffort::Smallest) const;
     // `quality` from 0 to 1, as the phone's JPEG representation takes it. Transparency is dropped
     // (composited over black, as the phone does).
     std::vector<std::uint8_t> encodeJPEG(double quality) const;

@@ -1,14 +1,18 @@
 #include "platform/net/CurlHttpClient.h"
 
 #include <curl/curl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <future>
 #include <map>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <vector>
@@ -101,9 +105,35 @@ bool permitted(const std::string& url, bool redirected, HttpError& error) {
     return true;
 }
 
-// Configures `job->easy` (its own, one from the pool, or a new one) for its request; false (with
-// the reason in `error`) when the request may not or cannot be made.
-bool prepare(CurlHttpClient::Job& job, std::vector<CURL*>& pool, HttpError& error) {
+// A transfer handle with what every request shares set once: a finished one is kept configured
+// for the next request, which only sets what is its own.
+CURL* newTransfer() {
+    CURL* e = curl_easy_init();
+    if (!e) return nullptr;
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Redirects are followed here, one by one, so that each is held to the same rule.
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_TCP_NODELAY, 1L);
+    curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, appendBody);
+    return e;
+}
+
+// Lets go of what the last request lent a kept handle (its job, headers and body live no longer).
+void forgetRequest(CURL* e) {
+    curl_easy_setopt(e, CURLOPT_PRIVATE, nullptr);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, nullptr);
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, nullptr);
+}
+
+// Sets `job->easy` (its own, a kept one, or a new one) to its request; false (with the reason in
+// `error`) when the request may not or cannot be made.
+bool prepare(CurlHttpClient::Job& job, std::vector<CURL*>& kept, HttpError& error) {
     const HttpRequest& r = job.request;
     if (!permitted(r.url, job.redirects > 0, error)) return false;
     const auto now = std::chrono::steady_clock::now();
@@ -118,15 +148,11 @@ bool prepare(CurlHttpClient::Job& job, std::vector<CURL*>& pool, HttpError& erro
         return false;
     }
 
-    if (!job.easy && !pool.empty()) {
-        job.easy = pool.back();
-        pool.pop_back();
+    if (!job.easy && !kept.empty()) {
+        job.easy = kept.back();
+        kept.pop_back();
     }
-    if (job.easy) {
-        curl_easy_reset(job.easy);
-    } else {
-        job.easy = curl_easy_init();
-    }
+    if (!job.easy) job.easy = newTransfer();
     if (!job.easy) {
         error = {HttpErrorCode::Unknown, "could not create a transfer"};
         return false;
@@ -136,30 +162,27 @@ bool prepare(CurlHttpClient::Job& job, std::vector<CURL*>& pool, HttpError& erro
         job.headers = nullptr;
     }
     job.body.clear();
+    job.errorBuffer[0] = '\0';
     CURL* e = job.easy;
     curl_easy_setopt(e, CURLOPT_PRIVATE, &job);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, job.errorBuffer);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    // Redirects are followed here, one by one, so that each is held to the same rule.
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_TCP_NODELAY, 1L);
-    curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
-    if (left != std::chrono::milliseconds::max().count()) {
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::min<long long>(left, 0x7fffffff)));
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min<long long>(left, 0x7fffffff)));
-    }
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &job);
+    // 0 is libcurl's "no limit" for the whole exchange and its default for the connection.
+    const long limit = left == std::chrono::milliseconds::max().count()
+                           ? 0L
+                           : static_cast<long>(std::min<long long>(left, 0x7fffffff));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, limit);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limit);
     // A body announced as too long fails before it comes; one that does not say fails on the way.
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBodyBytes));
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &job);
 
     if (curl_easy_setopt(e, CURLOPT_URL, r.url.c_str()) != CURLE_OK) {
         error = {HttpErrorCode::BadURL, "unusable URL"};
         return false;
     }
+    // The method of the handle's last request is undone first.
+    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, nullptr);
+    curl_easy_setopt(e, CURLOPT_NOBODY, 0L);
     if (r.method == "GET") {
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
     } else if (r.method == "HEAD") {
@@ -236,41 +259,213 @@ HttpResult resultOf(CurlHttpClient::Job& job, CURLcode code) {
     return result;
 }
 
-void deliver(std::unique_ptr<CurlHttpClient::Job> job, HttpResult result) {
-    if (job->waiter) {
-        job->waiter->set_value(std::move(result));
+// A finished request and its result, handed over once the lock has been let go.
+struct Finished {
+    std::unique_ptr<CurlHttpClient::Job> job;
+    HttpResult result;
+};
+
+void deliver(Finished finished) {
+    auto& job = *finished.job;
+    if (job.waiter) {
+        job.waiter->set_value(std::move(finished.result));
         return;
     }
-    if (job->completion && job->loop) {
-        job->loop->post([completion = std::move(job->completion), result = std::move(result)] { completion(result); });
+    if (job.completion && job.loop) {
+        job.loop->post([completion = std::move(job.completion), result = std::move(finished.result)] {
+            completion(result);
+        });
     }
 }
 
+// Blocks SIGPIPE on the calling thread while libcurl writes from it (TLS writes can raise it even
+// with CURLOPT_NOSIGNAL, and the app records that signal as a crash); one raised meanwhile is
+// taken off the thread before the mask is put back.
+class PipeSignalBlocked {
+public:
+    PipeSignalBlocked() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+        sigset_t pending;
+        sigpending(&pending);
+        pendingBefore_ = sigismember(&pending, SIGPIPE) == 1;
+    }
+    ~PipeSignalBlocked() {
+        sigset_t pending;
+        if (!pendingBefore_ && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+            const timespec none{};
+            sigtimedwait(&pipe_, nullptr, &none);
+        }
+        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    PipeSignalBlocked(const PipeSignalBlocked&) = delete;
+    PipeSignalBlocked& operator=(const PipeSignalBlocked&) = delete;
+
+private:
+    sigset_t pipe_, old_;
+    bool pendingBefore_ = false;
+};
+
 }  // namespace
+
+// The transfers in flight, the sockets libcurl wants watched and its timer. One lock guards them
+// and every call into the multi handle. A request is started on its caller's thread, so that its
+// bytes leave at once; the client's thread waits on the sockets and finishes what they answer, and
+// only the completion crosses to the caller's loop.
+struct CurlHttpClient::Transfers {
+    struct Watched {
+        short events = 0;
+        std::uint64_t generation = 0;  // a socket number that libcurl closed and opened again is new
+    };
+
+    std::mutex mutex;
+    CURLM* multi = curl_multi_init();
+    int wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    bool quit = false;
+    std::map<CURL*, std::unique_ptr<Job>> active;
+    std::vector<CURL*> kept;  // finished handles, still configured, for the next requests
+    std::map<curl_socket_t, Watched> sockets;
+    std::uint64_t nextGeneration = 1;
+    std::optional<std::chrono::steady_clock::time_point> timer;
+
+    Transfers() {
+        curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, watchSocket);
+        curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, setTimer);
+        curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+    }
+    ~Transfers() {
+        for (CURL* easy : kept) curl_easy_cleanup(easy);
+        curl_multi_cleanup(multi);
+        if (wakeFd >= 0) ::close(wakeFd);
+    }
+
+    static int watchSocket(CURL*, curl_socket_t socket, int what, void* user, void*) {
+        auto& t = *static_cast<Transfers*>(user);
+        if (what == CURL_POLL_REMOVE) {
+            t.sockets.erase(socket);
+            return 0;
+        }
+        auto [it, added] = t.sockets.try_emplace(socket);
+        if (added) it->second.generation = t.nextGeneration++;
+        it->second.events = static_cast<short>(((what & CURL_POLL_IN) ? POLLIN : 0) | ((what & CURL_POLL_OUT) ? POLLOUT : 0));
+        return 0;
+    }
+    static int setTimer(CURLM*, long milliseconds, void* user) {
+        auto& t = *static_cast<Transfers*>(user);
+        if (milliseconds < 0) t.timer.reset();
+        else t.timer = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        return 0;
+    }
+
+    // Wakes the client's thread to watch what changed.
+    void wake() {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] auto written = ::write(wakeFd, &one, sizeof one);
+    }
+
+    // ---- under the lock
+    void recycle(Job& job) {
+        if (!job.easy) return;
+        forgetRequest(job.easy);
+        if (kept.size() < 8) {
+            kept.push_back(job.easy);
+            job.easy = nullptr;
+        }
+    }
+    void fail(std::unique_ptr<Job> job, HttpError error, std::vector<Finished>& done) {
+        if (error.code == HttpErrorCode::None) error = {HttpErrorCode::Unknown, "could not start the transfer"};
+        HttpResult result;
+        result.error = std::move(error);
+        recycle(*job);
+        done.push_back({std::move(job), std::move(result)});
+    }
+    void begin(std::unique_ptr<Job> job, std::vector<Finished>& done) {
+        HttpError error;
+        if (!prepare(*job, kept, error) || curl_multi_add_handle(multi, job->easy) != CURLM_OK) {
+            fail(std::move(job), std::move(error), done);
+            return;
+        }
+        CURL* easy = job->easy;
+        active.emplace(easy, std::move(job));
+    }
+    // A redirect answer starts the next leg on the same job; true when the job went on (or failed),
+    // false when the answer is the result.
+    bool follow(std::unique_ptr<Job>& job, std::vector<Finished>& done) {
+        long status = 0;
+        curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &status);
+        HttpError error;
+        std::optional<HttpRequest> next = redirectOf(*job, status, error);
+        if (error.code != HttpErrorCode::None) {
+            fail(std::move(job), std::move(error), done);
+            return true;
+        }
+        if (!next) return false;
+        job->request = std::move(*next);
+        ++job->redirects;
+        begin(std::move(job), done);
+        return true;
+    }
+    // Lets libcurl act on a socket (or on its timer) and gathers what finished.
+    void act(curl_socket_t socket, int events, std::vector<Finished>& done) {
+        int running = 0;
+        curl_multi_socket_action(multi, socket, events, &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            CURL* easy = message->easy_handle;
+            const CURLcode code = message->data.result;
+            curl_multi_remove_handle(multi, easy);
+            auto it = active.find(easy);
+            if (it == active.end()) continue;
+            auto job = std::move(it->second);
+            active.erase(it);
+            if (code == CURLE_OK && follow(job, done)) continue;
+            HttpResult result = resultOf(*job, code);
+            recycle(*job);
+            done.push_back({std::move(job), std::move(result)});
+        }
+    }
+};
 
 CurlHttpClient::CurlHttpClient() {
     std::call_once(gCurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    multi_ = curl_multi_init();
+    transfers_ = std::make_unique<Transfers>();
     thread_ = std::thread([this] { threadMain(); });
 }
 
 CurlHttpClient::~CurlHttpClient() {
     {
-        std::lock_guard lock(mutex_);
-        quit_ = true;
+        std::lock_guard lock(transfers_->mutex);
+        transfers_->quit = true;
     }
-    curl_multi_wakeup(multi_);
+    transfers_->wake();
     thread_.join();
-    curl_multi_cleanup(multi_);
+    // Asynchronous requests still in flight are dropped; synchronous callers are released.
+    std::lock_guard lock(transfers_->mutex);
+    for (auto& [easy, job] : transfers_->active) {
+        curl_multi_remove_handle(transfers_->multi, easy);
+        if (!job->waiter) continue;
+        HttpResult result;
+        result.error = {HttpErrorCode::Cancelled, "the HTTP client is shutting down"};
+        job->waiter->set_value(std::move(result));
+    }
+    transfers_->active.clear();
 }
 
-bool CurlHttpClient::enqueue(std::unique_ptr<Job> job) {
+bool CurlHttpClient::launch(std::unique_ptr<Job> job) {
+    Transfers& t = *transfers_;
+    std::vector<Finished> done;
     {
-        std::lock_guard lock(mutex_);
-        if (quit_) return false;
-        incoming_.push_back(std::move(job));
+        PipeSignalBlocked quiet;
+        std::lock_guard lock(t.mutex);
+        if (t.quit) return false;
+        t.begin(std::move(job), done);
+        t.act(CURL_SOCKET_TIMEOUT, 0, done);  // connects, or sends on a kept connection, now
     }
-    curl_multi_wakeup(multi_);
+    t.wake();
+    for (auto& finished : done) deliver(std::move(finished));
     return true;
 }
 
@@ -280,7 +475,7 @@ bool CurlHttpClient::start(HttpRequest request, Completion completion) {
     job->request = std::move(request);
     job->completion = std::move(completion);
     job->loop = &Process::current().runLoop();
-    return enqueue(std::move(job));
+    return launch(std::move(job));
 }
 
 HttpResult CurlHttpClient::send(HttpRequest request) {
@@ -289,7 +484,7 @@ HttpResult CurlHttpClient::send(HttpRequest request) {
     auto job = std::make_unique<Job>();
     job->request = std::move(request);
     job->waiter = &waiter;
-    if (!enqueue(std::move(job))) {
+    if (!launch(std::move(job))) {
         HttpResult result;
         result.error = {HttpErrorCode::Cancelled, "the HTTP client is shutting down"};
         return result;
@@ -303,96 +498,54 @@ void CurlHttpClient::threadMain() {
     sigaddset(&pipe, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 
-    CURLM* multi = static_cast<CURLM*>(multi_);
-    std::map<CURL*, std::unique_ptr<Job>> active;
-    // Finished handles are kept for the next requests: making one costs more than resetting it.
-    std::vector<CURL*> pool;
-    auto recycle = [&](Job& job) {
-        if (job.easy && pool.size() < 8) {
-            pool.push_back(job.easy);
-            job.easy = nullptr;
+    Transfers& t = *transfers_;
+    std::vector<pollfd> watched;
+    std::vector<std::uint64_t> generations;
+    std::vector<Finished> done;
+    std::unique_lock lock(t.mutex);
+    while (!t.quit) {
+        watched.assign(1, pollfd{t.wakeFd, POLLIN, 0});
+        generations.assign(1, 0);
+        for (const auto& [socket, w] : t.sockets) {
+            watched.push_back(pollfd{socket, w.events, 0});
+            generations.push_back(w.generation);
         }
-    };
-    auto fail = [&](std::unique_ptr<Job> job, HttpError error) {
-        if (error.code == HttpErrorCode::None) error = {HttpErrorCode::Unknown, "could not start the transfer"};
-        HttpResult result;
-        result.error = std::move(error);
-        recycle(*job);
-        deliver(std::move(job), std::move(result));
-    };
-    auto begin = [&](std::unique_ptr<Job> job) {
-        HttpError error;
-        if (!prepare(*job, pool, error) || curl_multi_add_handle(multi, job->easy) != CURLM_OK) {
-            fail(std::move(job), std::move(error));
-            return;
+        int wait = -1;
+        if (t.timer) {
+            const auto left = *t.timer - std::chrono::steady_clock::now();
+            wait = static_cast<int>(std::clamp<long long>(
+                std::chrono::ceil<std::chrono::milliseconds>(left).count(), 0, 60'000));
         }
-        CURL* easy = job->easy;
-        active.emplace(easy, std::move(job));
-    };
-    // A redirect answer starts the next leg on the same job; true when the job went on (or
-    // failed and was delivered), false when the answer is the result.
-    auto follow = [&](std::unique_ptr<Job>& job) {
-        long status = 0;
-        curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &status);
-        HttpError error;
-        std::optional<HttpRequest> next = redirectOf(*job, status, error);
-        if (error.code != HttpErrorCode::None) {
-            fail(std::move(job), std::move(error));
-            return true;
+        lock.unlock();
+        for (auto& finished : done) deliver(std::move(finished));
+        done.clear();
+        ::poll(watched.data(), watched.size(), wait);
+        lock.lock();
+        if (t.quit) break;
+        if (watched[0].revents & POLLIN) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] auto read = ::read(t.wakeFd, &count, sizeof count);
         }
-        if (!next) return false;
-        job->request = std::move(*next);
-        ++job->redirects;
-        begin(std::move(job));
-        return true;
-    };
-    for (;;) {
-        std::deque<std::unique_ptr<Job>> fresh;
-        {
-            std::lock_guard lock(mutex_);
-            if (quit_) break;
-            fresh.swap(incoming_);
+        for (std::size_t i = 1; i < watched.size(); ++i) {
+            const short got = watched[i].revents;
+            if (!got || (got & POLLNVAL)) continue;
+            auto it = t.sockets.find(watched[i].fd);
+            if (it == t.sockets.end() || it->second.generation != generations[i]) continue;
+            int events = 0;
+            if (got & (POLLIN | POLLHUP)) events |= CURL_CSELECT_IN;
+            if (got & POLLOUT) events |= CURL_CSELECT_OUT;
+            if (got & POLLERR) events |= CURL_CSELECT_ERR;
+            t.act(watched[i].fd, events, done);
         }
-        for (auto& job : fresh) begin(std::move(job));
-
-        int running = 0;
-        curl_multi_perform(multi, &running);
-        int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-            if (message->msg != CURLMSG_DONE) continue;
-            CURL* easy = message->easy_handle;
-            CURLcode code = message->data.result;
-            curl_multi_remove_handle(multi, easy);
-            auto it = active.find(easy);
-            if (it == active.end()) continue;
-            auto job = std::move(it->second);
-            active.erase(it);
-            if (code == CURLE_OK && follow(job)) continue;
-            HttpResult result = resultOf(*job, code);
-            recycle(*job);
-            deliver(std::move(job), std::move(result));
+        if (t.timer && std::chrono::steady_clock::now() >= *t.timer) {
+            t.timer.reset();
+            t.act(CURL_SOCKET_TIMEOUT, 0, done);
         }
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
-
-    // Shutting down: asynchronous requests are dropped, synchronous callers are released.
-    std::deque<std::unique_ptr<Job>> unstarted;
-    {
-        std::lock_guard lock(mutex_);
-        unstarted.swap(incoming_);
-    }
-    auto cancel = [](std::unique_ptr<Job> job) {
-        if (!job->waiter) return;
-        HttpResult result;
-        result.error = {HttpErrorCode::Cancelled, "the HTTP client is shutting down"};
-        job->waiter->set_value(std::move(result));
-    };
-    for (auto& [easy, job] : active) {
-        curl_multi_remove_handle(multi, easy);
-        cancel(std::move(job));
-    }
-    for (auto& job : unstarted) cancel(std::move(job));
-    for (CURL* easy : pool) curl_easy_cleanup(easy);
+    // Shutting down: what finished meanwhile goes to synchronous callers only.
+    lock.unlock();
+    for (auto& finished : done)
+        if (finished.job->waiter) deliver(std::move(finished));
 }
 
 }  // namespace platform

@@ -1,20 +1,20 @@
 #pragma once
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "platform/net/HttpClient.h"
 
 namespace platform {
 
-// The HTTP client of the hosts: libcurl on its own thread, one multi handle whose connections are
-// kept alive between requests. Defaults are the phone platform's: a 60 s request timeout (for the
-// whole exchange), TLS peer and host verification on, redirects followed. Every address, the
-// redirects' included, is held to AddressRule; a body never follows a redirect to another host;
-// an answer longer than the request's maxBodyBytes fails it. No signals: the thread uses
-// CURLOPT_NOSIGNAL and blocks SIGPIPE, which TLS writes can still raise.
+// The HTTP client of the hosts: one libcurl multi handle whose connections are kept alive between
+// requests. A request starts on its caller's thread (its bytes leave at once, on a kept connection
+// and a transfer handle kept configured); the client's own thread waits for the answers and hands
+// each completion over to the caller's loop. Defaults are the phone platform's: a 60 s request
+// timeout (for the whole exchange), TLS peer and host verification on, redirects followed. Every
+// address, the redirects' included, is held to AddressRule; a body never follows a redirect to
+// another host; an answer longer than the request's maxBodyBytes fails it. No signals: libcurl
+// runs with CURLOPT_NOSIGNAL, and SIGPIPE, which TLS writes can still raise, is blocked wherever
+// it writes.
 //
 // Completions are posted to the run loop that was current when the request was started. The
 // client must go before those loops do (a Process that holds it destroys it first); requests still
@@ -32,13 +32,12 @@ public:
     struct Job;
 
 private:
+    struct Transfers;
     void threadMain();
-    bool enqueue(std::unique_ptr<Job> job);
+    // Starts `job` on the calling thread; false once the client is shutting down.
+    bool launch(std::unique_ptr<Job> job);
 
-    void* multi_ = nullptr;
-    std::mutex mutex_;
-    std::deque<std::unique_ptr<Job>> incoming_;
-    bool quit_ = false;
+    std::unique_ptr<Transfers> transfers_;
     std::thread thread_;
 };
 

@@ -77,10 +77,13 @@ std::vector<std::shared_ptr<View>> inDrawingOrder(const View& view) {
 
 std::shared_ptr<Bitmap> Renderer::renderScreen() {
     Size size = screenSize();
-    auto bitmap = Bitmap::create(static_cast<int>(std::ceil(size.width * scale_)),
-                                 static_cast<int>(std::ceil(size.height * scale_)));
-    if (bitmap) renderScreen(*bitmap);
-    return bitmap;
+    const int width = static_cast<int>(std::ceil(size.width * scale_));
+    const int height = static_cast<int>(std::ceil(size.height * scale_));
+    // The last frame is drawn over again once its taker has let it go, as a window's is.
+    if (!frame_ || frame_.use_count() > 1 || frame_->width() != width || frame_->height() != height)
+        frame_ = Bitmap::create(width, height);
+    if (frame_) renderScreen(*frame_);
+    return frame_;
 }
 
 void Renderer::renderScreen(Bitmap& target) {

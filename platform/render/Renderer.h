@@ -20,8 +20,9 @@ public:
 
     explicit Renderer(double scale = kScale) : scale_(scale) {}
 
-    // The whole screen (the Device's size) into a new bitmap, or into `target` (of any size: the
-    // screen is drawn at its top left).
+    // The whole screen (the Device's size) into a bitmap of its own (the last frame's, once no one
+    // else holds that, else a new one), or into `target` (of any size: the screen is drawn at its
+    // top left).
     std::shared_ptr<Bitmap> renderScreen();
     void renderScreen(Bitmap& target);
     // One view and its subviews alone, at the top left of a bitmap of the view's size.
@@ -41,6 +42,7 @@ private:
     double scale_;
     RenderStats stats_;
     TransitionSnapshots snapshots_;
+    std::shared_ptr<Bitmap> frame_;
     bool drawingScreen_ = false;
 };
 

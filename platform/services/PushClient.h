@@ -37,7 +37,8 @@ public:
     virtual std::string clientId() const = 0;
     // The device's remote-notification token, as text.
     virtual void registerDeviceToken(const std::string& token) = 0;
-    // The bytes of a payload announced to the delegate; none when the id is unknown.
+    // The bytes of a payload announced to the delegate, handed over once: the client lets them go
+    // when they are read. None when the id is unknown or was read before.
     virtual std::optional<std::string> retrivePayloadById(const std::string& payloadId) = 0;
 };
 

@@ -15,8 +15,38 @@
 #include "platform/services/PushLineReader.h"
 
 namespace platform {
+namespace {
+
+constexpr double kLongestPause = 30.0;
+
+// The registration's answer is a few bytes; a longer one ends the transfer.
+size_t collect(char* data, size_t size, size_t count, void* user) {
+    auto& body = *static_cast<std::string*>(user);
+    if (body.size() + size * count > HttpRequest::kMaxReplyBytes) return 0;
+    body.append(data, size * count);
+    return size * count;
+}
+
+CURL* makeEasy() {
+    CURL* e = curl_easy_init();
+    if (!e) return nullptr;
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(e, CURLOPT_TCP_KEEPIDLE, 10L);
+    curl_easy_setopt(e, CURLOPT_TCP_KEEPINTVL, 10L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 10L);
+    return e;
+}
+
+}  // namespace
 
 struct StreamPushClient::Session {
+    ~Session() {
+        if (multi) curl_multi_cleanup(multi);
+    }
+    // The session's transfers run on this multi handle, so that a stop can wake its wait.
+    CURLM* multi = curl_multi_init();
     std::string base;
     std::string appId;
     std::string appVersion;
@@ -39,71 +69,61 @@ struct StreamPushClient::Session {
         return !stopped;
     }
     std::weak_ptr<Session> self;
+
+    // Runs `easy` to its end on the session's multi handle; a stop wakes the wait and ends the
+    // transfer at once (CURLE_ABORTED_BY_CALLBACK), however quiet the stream is.
+    CURLcode perform(CURL* easy) {
+        if (!multi || curl_multi_add_handle(multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
+        CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+        for (bool done = false; !done && !stopped;) {
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg != CURLMSG_DONE) continue;
+                result = message->data.result;
+                done = true;
+            }
+            if (!done && !stopped) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+        curl_multi_remove_handle(multi, easy);
+        return result;
+    }
+
+    // The client id the service gave, or "" with `error` set.
+    std::string registerClient(std::string& error) {
+        CURL* e = makeEasy();
+        if (!e) {
+            error = "could not create a transfer";
+            return {};
+        }
+        std::string url = base + "/push/register";
+        std::string form = FormEncoder::encode({{"appid", appId}, {"version", appVersion}});
+        std::string body;
+        curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, form.c_str());
+        curl_easy_setopt(e, CURLOPT_TIMEOUT, 10L);
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, collect);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, &body);
+        CURLcode code = perform(e);
+        long status = 0;
+        curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_cleanup(e);
+        if (code != CURLE_OK) {
+            error = std::string("push registration failed: ") + curl_easy_strerror(code);
+            return {};
+        }
+        std::optional<Json> reply = parseJson(body);
+        const Json* id = reply ? lookup(*reply, "clientid") : nullptr;
+        if (status < 200 || status > 299 || !isText(id) || id->get<std::string>().empty()) {
+            error = "push registration refused (status " + std::to_string(status) + ")";
+            return {};
+        }
+        return id->get<std::string>();
+    }
 };
 
 namespace {
-
-constexpr double kLongestPause = 30.0;
-
-// The registration's answer is a few bytes; a longer one ends the transfer.
-size_t collect(char* data, size_t size, size_t count, void* user) {
-    auto& body = *static_cast<std::string*>(user);
-    if (body.size() + size * count > HttpRequest::kMaxReplyBytes) return 0;
-    body.append(data, size * count);
-    return size * count;
-}
-
-int abortWhenStopped(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
-}
-
-CURL* makeEasy(std::atomic<bool>& stopped) {
-    CURL* e = curl_easy_init();
-    if (!e) return nullptr;
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, abortWhenStopped);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &stopped);
-    curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
-    curl_easy_setopt(e, CURLOPT_TCP_KEEPIDLE, 10L);
-    curl_easy_setopt(e, CURLOPT_TCP_KEEPINTVL, 10L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 10L);
-    return e;
-}
-
-// The client id the service gave, or "" with `error` set.
-std::string registerClient(const std::string& base, const std::string& appId,
-                           const std::string& version, std::atomic<bool>& stopped, std::string& error) {
-    CURL* e = makeEasy(stopped);
-    if (!e) {
-        error = "could not create a transfer";
-        return {};
-    }
-    std::string url = base + "/push/register";
-    std::string form = FormEncoder::encode({{"appid", appId}, {"version", version}});
-    std::string body;
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, form.c_str());
-    curl_easy_setopt(e, CURLOPT_TIMEOUT, 10L);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &body);
-    CURLcode code = curl_easy_perform(e);
-    long status = 0;
-    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(e);
-    if (code != CURLE_OK) {
-        error = std::string("push registration failed: ") + curl_easy_strerror(code);
-        return {};
-    }
-    std::optional<Json> reply = parseJson(body);
-    const Json* id = reply ? lookup(*reply, "clientid") : nullptr;
-    if (status < 200 || status > 299 || !isText(id) || id->get<std::string>().empty()) {
-        error = "push registration refused (status " + std::to_string(status) + ")";
-        return {};
-    }
-    return id->get<std::string>();
-}
 
 struct StreamState {
     CURL* easy = nullptr;
@@ -166,6 +186,7 @@ void StreamPushClient::stopSdk() {
             session_->stopped = true;
         }
         session_->wake.notify_all();
+        if (session_->multi) curl_multi_wakeup(session_->multi);
     }
     if (thread_.joinable()) thread_.join();
     session_.reset();
@@ -178,7 +199,10 @@ void StreamPushClient::stopSdk() {
 std::optional<std::string> StreamPushClient::retrivePayloadById(const std::string& payloadId) {
     auto it = payloads_.find(payloadId);
     if (it == payloads_.end()) return std::nullopt;
-    return it->second;
+    std::string bytes = std::move(it->second);
+    payloads_.erase(it);
+    std::erase(payloadOrder_, payloadId);
+    return bytes;
 }
 
 void StreamPushClient::run(std::shared_ptr<Session> session) {
@@ -191,7 +215,7 @@ void StreamPushClient::run(std::shared_ptr<Session> session) {
     auto grow = [&] { pause = std::min(kLongestPause, pause * 2); };
     while (!session->stopped) {
         std::string error;
-        std::string id = registerClient(session->base, session->appId, session->appVersion, session->stopped, error);
+        std::string id = session->registerClient(error);
         if (id.empty()) {
             if (session->stopped) break;
             session->post([error](StreamPushClient& client) {
@@ -210,14 +234,15 @@ void StreamPushClient::run(std::shared_ptr<Session> session) {
         // Read the stream until the service forgets this client id.
         for (;;) {
             StreamState state;
-            state.easy = makeEasy(session->stopped);
+            state.easy = makeEasy();
             if (!state.easy) break;
             state.onLine = [&session](std::string line) {
                 session->post([line = std::move(line)](StreamPushClient& client) {
                     std::string payloadId = "payload-" + std::to_string(client.nextPayload_++);
                     client.payloads_[payloadId] = line;
                     client.payloadOrder_.push_back(payloadId);
-                    // The delegate reads a payload as it hears of it; older ones need not stay.
+                    // A payload stays until it is read; a delegate that reads none keeps only
+                    // the latest.
                     while (client.payloadOrder_.size() > kKeptPayloads) {
                         client.payloads_.erase(client.payloadOrder_.front());
                         client.payloadOrder_.pop_front();
@@ -229,7 +254,7 @@ void StreamPushClient::run(std::shared_ptr<Session> session) {
             curl_easy_setopt(state.easy, CURLOPT_URL, url.c_str());
             curl_easy_setopt(state.easy, CURLOPT_WRITEFUNCTION, readStream);
             curl_easy_setopt(state.easy, CURLOPT_WRITEDATA, &state);
-            curl_easy_perform(state.easy);
+            session->perform(state.easy);
             long status = 0;
             curl_easy_getinfo(state.easy, CURLINFO_RESPONSE_CODE, &status);
             if (status == 404) state.unknownClient = true;

@@ -21,8 +21,9 @@ class RunLoop;
 // The network work runs on a thread of its own (libcurl, SIGPIPE blocked); everything the delegate
 // hears is posted to the main loop. A dropped stream is opened again after a pause that grows up to
 // 30 s; a service that no longer knows the client id (it was restarted) gets a new registration.
-// The service's address is held to AddressRule; a line longer than an API reply may be is dropped,
-// and only the latest payloads are kept for the delegate to read.
+// The service's address is held to AddressRule; a line longer than an API reply may be is dropped.
+// A payload is kept until the delegate reads it, and of those never read only the latest. A stop
+// wakes the thread's wait and ends the stream at once, however quiet it is.
 class StreamPushClient final : public PushClient {
 public:
     // `baseUrl` like "http://127.0.0.1:8080" (no trailing "/"); `firstPause` is the first wait

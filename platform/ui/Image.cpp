@@ -68,6 +68,7 @@ std::shared_ptr<ImageLibrary> ImageLibrary::shared() { return Process::current()
 void ImageLibrary::addSearchPath(const std::filesystem::path& folder) {
     paths_.push_back(folder);
     cache_.clear();
+    keptBytes_ = 0;
 }
 
 std::filesystem::path ImageLibrary::pathFor(const std::string& name, double* scale) const {
@@ -95,14 +96,56 @@ std::filesystem::path ImageLibrary::pathFor(const std::string& name, double* sca
 }
 
 Image ImageLibrary::named(const std::string& name) {
-    if (auto it = cache_.find(name); it != cache_.end()) return it->second;
+    auto [it, added] = cache_.try_emplace(name);
+    Entry& entry = it->second;
+    if (!added) {
+        auto bitmap = entry.kept ? entry.kept : entry.shown.lock();
+        // A name without a picture stays without one; a picture that went is decoded again.
+        if (bitmap || entry.bytes == 0) {
+            entry.lastUse = ++uses_;
+            if (!bitmap) return entry.image;
+            if (!entry.kept) keep(entry, bitmap);
+            Image img = entry.image;
+            img.bitmap_ = std::move(bitmap);
+            return img;
+        }
+    }
     double scale = 1.0;
     Image img;
     auto path = pathFor(name, &scale);
     if (!path.empty()) img = Image::withBitmap(Bitmap::fromFile(path), scale);
     img.name_ = name;
-    cache_.emplace(name, img);
+    entry.image = img;
+    entry.image.bitmap_.reset();
+    entry.lastUse = ++uses_;
+    entry.bytes = img.bitmap_ ? static_cast<std::size_t>(img.bitmap_->width()) * img.bitmap_->height() * 4 : 0;
+    entry.shown = img.bitmap_;
+    if (img.bitmap_) keep(entry, img.bitmap_);
     return img;
+}
+
+void ImageLibrary::keep(Entry& entry, std::shared_ptr<const Bitmap> bitmap) {
+    if (entry.bytes > kLargestKept) return;
+    entry.kept = std::move(bitmap);
+    keptBytes_ += entry.bytes;
+    trim();
+}
+
+// Lets go of the least recently asked-for pictures until the kept ones fit, and forgets the
+// pictures that went meanwhile.
+void ImageLibrary::trim() {
+    while (keptBytes_ > kKeptBytes) {
+        Entry* oldest = nullptr;
+        for (auto& [name, entry] : cache_)
+            if (entry.kept && (!oldest || entry.lastUse < oldest->lastUse)) oldest = &entry;
+        if (!oldest) break;
+        oldest->kept.reset();
+        keptBytes_ -= oldest->bytes;
+    }
+    std::erase_if(cache_, [](const auto& item) {
+        const Entry& e = item.second;
+        return e.bytes > 0 && !e.kept && e.shown.expired();
+    });
 }
 
 }  // namespace platform

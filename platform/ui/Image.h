@@ -22,7 +22,8 @@ public:
     Image() = default;
 
     // Looked up in the app's pictures (resources/images and any folder a host adds), by the name,
-    // the name with ".png", and the "@2x" variants; loaded once per process.
+    // the name with ".png", and the "@2x" variants; the same picture while anything holds it (see
+    // ImageLibrary for what the cache keeps).
     static Image named(const std::string& name);
     static Image withData(const std::vector<std::uint8_t>& bytes, double scale = 1.0);
     static Image withContentsOfFile(const std::filesystem::path& path);
@@ -55,9 +56,15 @@ private:
     RenderingMode renderingMode_ = RenderingMode::Automatic;
 };
 
-// The app's picture folders and the cache of named pictures, one per Process.
+// The app's picture folders and the cache of named pictures, one per Process. As on the phone, a
+// named picture is decoded once and found again while anything still shows it; of those nothing
+// shows, the cache keeps the most recently asked for, up to kKeptBytes of pixels, and never one
+// larger than kLargestKept (a full-screen picture lives only while it is on screen).
 class ImageLibrary {
 public:
+    static constexpr std::size_t kKeptBytes = 2 * 1024 * 1024;
+    static constexpr std::size_t kLargestKept = 512 * 1024;
+
     ImageLibrary();
     static std::shared_ptr<ImageLibrary> shared();
     // Folders are searched in the order added; the project's resources/images comes first.
@@ -66,10 +73,24 @@ public:
     Image named(const std::string& name);
     // The file a name resolves to, or an empty path.
     std::filesystem::path pathFor(const std::string& name, double* scale = nullptr) const;
+    // Bytes of pixels the cache itself holds on to.
+    std::size_t keptBytes() const { return keptBytes_; }
 
 private:
+    struct Entry {
+        Image image;  // the name and scale; its bitmap is one of the two below
+        std::weak_ptr<const Bitmap> shown;
+        std::shared_ptr<const Bitmap> kept;
+        std::size_t bytes = 0;
+        std::uint64_t lastUse = 0;
+    };
+    void keep(Entry& entry, std::shared_ptr<const Bitmap> bitmap);
+    void trim();
+
     std::vector<std::filesystem::path> paths_;
-    std::unordered_map<std::string, Image> cache_;
+    std::unordered_map<std::string, Entry> cache_;
+    std::size_t keptBytes_ = 0;
+    std::uint64_t uses_ = 0;
 };
 
 }  // namespace platform

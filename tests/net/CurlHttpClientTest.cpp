@@ -138,6 +138,36 @@ TEST_F(CurlHttpClientTest, TenSequentialRequestsShareOneConnection) {
     EXPECT_EQ(server.connectionCount(), 1u);
 }
 
+TEST_F(CurlHttpClientTest, AKeptTransferCarriesNothingOfTheRequestBefore) {
+    server.reply("/r", reply(200, "text/plain", "ok"));
+    auto withHeader = platform::HttpRequest::postForm(server.url("/r"), {{"k", std::string("v")}});
+    withHeader.headers.emplace_back("X-Once", "1");
+    auto head = platform::HttpRequest::get(server.url("/r"));
+    head.method = "HEAD";
+    auto put = platform::HttpRequest::postForm(server.url("/r"), {{"p", std::string("q")}});
+    put.method = "PUT";
+    struct Case {
+        platform::HttpRequest request;
+        std::string method, body;
+    } cases[] = {
+        {withHeader, "POST", "k=v"},
+        {platform::HttpRequest::get(server.url("/r")), "GET", ""},
+        {head, "HEAD", ""},
+        {put, "PUT", "p=q"},
+        {platform::HttpRequest::get(server.url("/r")), "GET", ""},
+        {platform::HttpRequest::postForm(server.url("/r"), {}), "POST", ""},
+    };
+    for (auto& c : cases) ASSERT_EQ(perform(c.request).status, 200) << c.method;
+    const auto seen = server.received();
+    ASSERT_EQ(seen.size(), std::size(cases));
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].method, cases[i].method) << i;
+        EXPECT_EQ(seen[i].body, cases[i].body) << i;
+        EXPECT_EQ(seen[i].header("X-Once"), i == 0 ? "1" : "") << i;
+    }
+    EXPECT_EQ(server.connectionCount(), 1u);
+}
+
 TEST_F(CurlHttpClientTest, GetReturnsBinaryBytesUntouched) {
     std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     server.reply("/a.png", reply(200, "image/png", bytes));

@@ -67,6 +67,7 @@ TEST(StreamPushClient, RegistersReadsOnePayloadPerLineAndRegistersAgainWhenForgo
     EXPECT_EQ(log->payloads[0].second, "app-id");
     EXPECT_EQ(push.retrivePayloadById(log->payloads[0].first), "{\"type\":\"publish\",\"title\":\"新订单\"}");
     EXPECT_EQ(push.retrivePayloadById(log->payloads[1].first), "{\"type\":\"choose\",\"order_id\":7}");
+    EXPECT_FALSE(push.retrivePayloadById(log->payloads[0].first)) << "a payload is handed over once";
     EXPECT_FALSE(push.retrivePayloadById("nope"));
 
     auto seen = server.received();
@@ -114,7 +115,7 @@ TEST(StreamPushClient, StartNeedsAnAddressAndAnAppId) {
     EXPECT_FALSE(StreamPushClient("http://127.0.0.1:1").startSdk("", "k", "s", "0.0.0", log));
 }
 
-TEST(StreamPushClient, KeepsOnlyTheLatestPayloadsForTheDelegate) {
+TEST(StreamPushClient, KeepsOnlyTheLatestUnreadPayloads) {
     TestProcess app;
     LoopbackServer server;
     server.on("/push/register", [](const LoopbackServer::Received&) { return text(200, R"({"clientid":"c"})"); });
@@ -130,5 +131,29 @@ TEST(StreamPushClient, KeepsOnlyTheLatestPayloadsForTheDelegate) {
     ASSERT_TRUE(app.loop().runUntil([&] { return log->payloads.size() == 100; }, kWallLimit));
     EXPECT_FALSE(push.retrivePayloadById(log->payloads.front().first)) << "the oldest were let go";
     EXPECT_EQ(push.retrivePayloadById(log->payloads.back().first), "{\"n\":100}");
+    push.stopSdk();
+}
+
+TEST(StreamPushClient, StopEndsAStreamThatSendsNothing) {
+    TestProcess app;
+    LoopbackServer server;
+    server.on("/push/register", [](const LoopbackServer::Received&) { return text(200, R"({"clientid":"c"})"); });
+    // The stream's answer never comes: the service holds it until the server stops.
+    auto never = server.gate();
+    auto opened = std::make_shared<std::atomic<bool>>(false);
+    platform::RunLoop* loop = &app.loop();  // the fixture's, which outlives the server
+    server.on("/push/stream", [never, opened, loop](const LoopbackServer::Received&) {
+        *opened = true;
+        loop->post([] {});  // wakes runUntil
+        never->wait();
+        return text(200, "");
+    });
+    auto log = std::make_shared<PushLog>();
+    StreamPushClient push(server.url(""), 0.01);
+    ASSERT_TRUE(push.startSdk("app-id", "key", "secret", "0.0.0", log));
+    ASSERT_TRUE(app.loop().runUntil([&] { return opened->load(); }, kWallLimit));
+    push.stopSdk();  // returns without the stream having said a word
+    EXPECT_EQ(push.status(), PushClient::StatusNone);
+    ASSERT_TRUE(push.startSdk("app-id", "key", "secret", "0.0.0", log)) << "a stopped client starts again";
     push.stopSdk();
 }

@@ -36,7 +36,9 @@ void FakePush::stopSdk() {
 std::optional<std::string> FakePush::retrivePayloadById(const std::string& payloadId) {
     auto it = payloads_.find(payloadId);
     if (it == payloads_.end()) return std::nullopt;
-    return it->second;
+    std::string bytes = std::move(it->second);
+    payloads_.erase(it);
+    return bytes;
 }
 
 void FakePush::registerClient(const std::string& clientId) {

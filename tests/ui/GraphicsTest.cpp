@@ -22,13 +22,20 @@ std::shared_ptr<Bitmap> quadrants() {
 }
 
 TEST(GraphicsTest, PngRoundTripKeepsEveryPixel) {
-    auto b = quadrants();
-    auto png = b->encodePNG();
-    auto back = Bitmap::decode(png);
-    ASSERT_TRUE(back);
-    ASSERT_EQ(back->width(), 4);
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x) EXPECT_EQ(back->pixel(x, y), b->pixel(x, y)) << x << "," << y;
+    auto opaque = Bitmap::create(3, 2);
+    opaque->fill(0.2, 0.4, 0.6, 1.0);
+    opaque->setPixel(1, 1, {255, 0, 128, 255});
+    for (auto effort : {Bitmap::PngEffort::Smallest, Bitmap::PngEffort::Fastest}) {
+        for (const auto& b : {quadrants(), opaque}) {
+            auto back = Bitmap::decode(b->encodePNG(effort));
+            ASSERT_TRUE(back);
+            ASSERT_EQ(back->width(), b->width());
+            ASSERT_EQ(back->height(), b->height());
+            for (int y = 0; y < b->height(); ++y)
+                for (int x = 0; x < b->width(); ++x)
+                    EXPECT_EQ(back->pixel(x, y), b->pixel(x, y)) << x << "," << y << " effort " << int(effort);
+        }
+    }
 }
 
 TEST(GraphicsTest, JpegRoundTripIsClose) {
@@ -127,3 +134,42 @@ TEST(GraphicsTest, NamedPicturesAreFoundWithAndWithoutTheirExtension) {
 }
 
 }  // namespace
+
+TEST(GraphicsTest, NamedPicturesStayWhileShownAndTheCacheKeepsOnlyRecentSmallOnes) {
+    testing_support::TestProcess process;
+    auto folder = process.home() / "pictures";
+    std::filesystem::create_directories(folder);
+    auto write = [&](const std::string& name, int side) {
+        auto png = Bitmap::create(side, side)->encodePNG();
+        std::FILE* f = std::fopen((folder / (name + ".png")).c_str(), "wb");
+        std::fwrite(png.data(), 1, png.size(), f);
+        std::fclose(f);
+        return static_cast<std::size_t>(side) * side * 4;
+    };
+    const std::size_t smallBytes = write("small", 100);
+    const int smallCount = static_cast<int>(ImageLibrary::kKeptBytes / smallBytes) + 8;
+    for (int i = 0; i < smallCount; ++i) write("small_" + std::to_string(i), 100);
+    write("full_screen", 640);
+    auto library = ImageLibrary::shared();
+    library->addSearchPath(folder);
+
+    // A large picture is the same picture while a view shows it, and goes with the last view.
+    auto shown = Image::named("full_screen");
+    EXPECT_EQ(Image::named("full_screen").bitmap(), shown.bitmap());
+    std::weak_ptr<const Bitmap> large = shown.bitmap();
+    shown = Image();
+    EXPECT_TRUE(large.expired());
+    EXPECT_EQ(library->keptBytes(), 0u);
+
+    // A small one stays in the cache when nothing shows it...
+    std::weak_ptr<const Bitmap> small = Image::named("small").bitmap();
+    EXPECT_FALSE(small.expired());
+    // ...until newer ones push it out; one still shown is found again all the same.
+    auto held = Image::named("small_0");
+    for (int i = 1; i < smallCount; ++i) Image::named("small_" + std::to_string(i));
+    EXPECT_LE(library->keptBytes(), ImageLibrary::kKeptBytes);
+    EXPECT_TRUE(small.expired());
+    EXPECT_EQ(Image::named("small_0").bitmap(), held.bitmap());
+    EXPECT_EQ(Image::named("small").name(), "small");
+    EXPECT_FALSE(Image::named("small").isEmpty()) << "a picture that went is decoded again";
+}
