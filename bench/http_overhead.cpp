@@ -1,12 +1,15 @@
 // Per-request cost of the app's HTTP client (libcurl on its own thread, completions posted to the
 // main loop) against a bare libcurl easy handle doing the same POSTs on the same loopback server.
-// The ratio (client time / bare time) is the figure to keep near 1.
+// The ratio (client time / bare time) is the figure to keep near 1; the client's request starts on
+// the calling thread, and its completion is the one hand-off between threads.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/net/CurlHttpClient.h"
 #include "platform/net/FormEncoder.h"
@@ -86,30 +89,36 @@ void BM_CurlHttpClient(benchmark::State& state) {
 }
 BENCHMARK(BM_CurlHttpClient)->Unit(benchmark::kMicrosecond);
 
-// Both, interleaved in batches so that machine noise falls on both alike.
+// Both, interleaved in small batches so that machine noise falls on both alike; the ratio is the
+// median of the batches' ratios, which a burst of load on the shared machine does not move.
 void BM_OverheadRatio(benchmark::State& state) {
-    constexpr int kBatch = 50;
+    constexpr int kBatch = 20;
     BareCurl bare(server().url("/position"));
     AppClient client(server().url("/position"));
     bare.post();
     client.post();
     using clock = std::chrono::steady_clock;
-    double bareSeconds = 0, clientSeconds = 0;
-    std::int64_t requests = 0;
+    std::vector<double> bareTimes, clientTimes, ratios;
     for (auto _ : state) {
         auto t0 = clock::now();
         for (int i = 0; i < kBatch; ++i) bare.post();
         auto t1 = clock::now();
         for (int i = 0; i < kBatch; ++i) client.post();
         auto t2 = clock::now();
-        bareSeconds += std::chrono::duration<double>(t1 - t0).count();
-        clientSeconds += std::chrono::duration<double>(t2 - t1).count();
-        requests += kBatch;
+        const double bareSeconds = std::chrono::duration<double>(t1 - t0).count();
+        const double clientSeconds = std::chrono::duration<double>(t2 - t1).count();
+        bareTimes.push_back(bareSeconds / kBatch);
+        clientTimes.push_back(clientSeconds / kBatch);
+        ratios.push_back(clientSeconds / bareSeconds);
     }
-    state.counters["bare_us"] = bareSeconds / requests * 1e6;
-    state.counters["client_us"] = clientSeconds / requests * 1e6;
-    state.counters["ratio"] = clientSeconds / bareSeconds;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["bare_us"] = median(bareTimes) * 1e6;
+    state.counters["client_us"] = median(clientTimes) * 1e6;
+    state.counters["ratio"] = median(ratios);
 }
-BENCHMARK(BM_OverheadRatio)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_OverheadRatio)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace

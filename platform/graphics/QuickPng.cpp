@@ -4,7 +4,6 @@
 #include <zlib.h>
 
 #include <csetjmp>
-#include <cstring>
 #include <new>
 
 namespace platform {
@@ -56,6 +55,33 @@ void convertRow(const std::uint32_t* in, int width, bool withAlpha, png_bytep ou
     }
 }
 
+struct Source {
+    const unsigned char* pixels;
+    int width, height, stride;
+    bool withAlpha;
+    png_bytep row;
+};
+
+// libpng's errors leave through longjmp back to here: nothing with a destructor lives in this
+// frame, and nothing it holds changes after the setjmp.
+bool writeAll(png_structp png, png_infop info, const Source& source) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(source.width), static_cast<png_uint_32>(source.height), 8,
+                 source.withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, Z_BEST_SPEED);
+    png_set_compression_strategy(png, Z_RLE);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_write_info(png, info);
+    for (int y = 0; y < source.height; ++y) {
+        const auto* line = source.pixels + static_cast<std::ptrdiff_t>(y) * source.stride;
+        convertRow(reinterpret_cast<const std::uint32_t*>(line), source.width, source.withAlpha, source.row);
+        png_write_row(png, source.row);
+    }
+    png_write_end(png, info);
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> writeQuickPng(cairo_surface_t* surface) {
@@ -63,41 +89,21 @@ std::vector<std::uint8_t> writeQuickPng(cairo_surface_t* surface) {
     cairo_surface_flush(surface);
     const cairo_format_t format = cairo_image_surface_get_format(surface);
     if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return out;
-    const int width = cairo_image_surface_get_width(surface);
-    const int height = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* pixels = cairo_image_surface_get_data(surface);
-    if (!pixels || width <= 0 || height <= 0) return out;
-    const bool withAlpha = format == CAIRO_FORMAT_ARGB32 && !opaque(pixels, width, height, stride);
-    std::vector<png_byte> row(static_cast<std::size_t>(width) * (withAlpha ? 4 : 3));
+    Source source{cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+                  cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface), false, nullptr};
+    if (!source.pixels || source.width <= 0 || source.height <= 0) return out;
+    source.withAlpha =
+        format == CAIRO_FORMAT_ARGB32 && !opaque(source.pixels, source.width, source.height, source.stride);
+    std::vector<png_byte> row(static_cast<std::size_t>(source.width) * (source.withAlpha ? 4 : 3));
+    source.row = row.data();
 
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return out;
+    if (info) {
+        png_set_write_fn(png, &out, append, flush);
+        if (!writeAll(png, info, source)) out.clear();
     }
-    // Nothing with a destructor is made between here and the end of the writing.
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        out.clear();
-        return out;
-    }
-    png_set_write_fn(png, &out, append, flush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, Z_BEST_SPEED);
-    png_set_compression_strategy(png, Z_RLE);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-        convertRow(reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * stride), width,
-                   withAlpha, row.data());
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
+    png_destroy_write_struct(&png, info ? &info : nullptr);
     return out;
 }
 
