@@ -1,5 +1,10 @@
-// Load on the sandbox server: N hall-list requests from K keep-alive connections on 127.0.0.1,
-// reported as requests per second and the median round trip.
+// Load on the sandbox server: hall-list requests over keep-alive connections on 127.0.0.1,
+// reported as requests per second, the median, 99th percentile and slowest round trip, and the
+// requests that failed (refused, cut off or answered with an error).
+//  - BM_SandboxHallList/<open orders>: one connection, with 7 (the demo's), 500 or 5,000 open
+//    orders; the goal is 5,000 requests a second at any count.
+//  - BM_SandboxConnections/<connections>: 1 to 64 connections, each opened at once with the
+//    others (a burst of connects); the goal is no request over 50 ms and no failure.
 #include <httplib.h>
 
 #include <algorithm>
@@ -14,29 +19,43 @@
 
 namespace {
 
-constexpr int kRequests = 2000;
+constexpr int kRequests = 4000;
 
-void BM_SandboxHallList(benchmark::State& state) {
-    const int connections = static_cast<int>(state.range(0));
-    sandbox::InProcessSandbox sandbox;
-    const httplib::Params fields = {{"page", "0"}, {"version", "2.3.1"}, {"user_id", "1001"},
-                                    {"latitude", "30.670000"}, {"longitude", "104.060000"}};
+const httplib::Params& hallFields() {
+    static const httplib::Params fields = {{"page", "0"}, {"version", "2.3.1"}, {"user_id", "1001"},
+                                           {"latitude", "30.670000"}, {"longitude", "104.060000"}};
+    return fields;
+}
+
+double percentile(std::vector<double>& values, double share) {
+    if (values.empty()) return 0;
+    const auto at = values.begin() + static_cast<std::ptrdiff_t>(share * static_cast<double>(values.size() - 1));
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
+}
+
+// `kRequests` hall lists shared out over `connections` keep-alive connections, all opened at once.
+void load(benchmark::State& state, sandbox::InProcessSandbox& sandbox, int connections) {
     std::vector<double> roundTrips;
     std::atomic<int> failures{0};
     double seconds = 0;
     for (auto _ : state) {
         std::vector<std::vector<double>> perConnection(connections);
         std::vector<std::thread> threads;
+        std::atomic<int> ready{0};
         const auto start = std::chrono::steady_clock::now();
         for (int c = 0; c < connections; ++c) {
             threads.emplace_back([&, c] {
                 httplib::Client client("127.0.0.1", sandbox.port());
                 client.set_keep_alive(true);
                 client.set_tcp_nodelay(true);
+                ++ready;
+                while (ready.load() < connections) std::this_thread::yield();
                 const int share = kRequests / connections + (c < kRequests % connections ? 1 : 0);
+                perConnection[c].reserve(share);
                 for (int i = 0; i < share; ++i) {
                     const auto sent = std::chrono::steady_clock::now();
-                    auto res = client.Post("/order//Home/ServerOrder/listOrderLobbyMaxThree", fields);
+                    auto res = client.Post("/order//Home/ServerOrder/listOrderLobbyMaxThree", hallFields());
                     if (!res || res->status != 200) ++failures;
                     perConnection[c].push_back(
                         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - sent).count());
@@ -49,12 +68,26 @@ void BM_SandboxHallList(benchmark::State& state) {
         seconds += elapsed;
         for (auto& times : perConnection) roundTrips.insert(roundTrips.end(), times.begin(), times.end());
     }
-    std::nth_element(roundTrips.begin(), roundTrips.begin() + roundTrips.size() / 2, roundTrips.end());
     state.counters["requests_per_s"] = static_cast<double>(roundTrips.size()) / seconds;
-    state.counters["median_round_trip_us"] = roundTrips[roundTrips.size() / 2];
+    state.counters["median_us"] = percentile(roundTrips, 0.5);
+    state.counters["p99_us"] = percentile(roundTrips, 0.99);
+    state.counters["max_us"] = *std::max_element(roundTrips.begin(), roundTrips.end());
     state.counters["failures"] = failures.load();
 }
 
-BENCHMARK(BM_SandboxHallList)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_SandboxHallList(benchmark::State& state) {
+    sandbox::InProcessSandbox sandbox;
+    const auto open = static_cast<std::size_t>(state.range(0));
+    auto openOrders = [&] { return sandbox.server().withWorld([](auto& world) { return world.orders().openCount(); }); };
+    while (openOrders() < open) sandbox.server().spawnOrder();
+    load(state, sandbox, 1);
+}
+BENCHMARK(BM_SandboxHallList)->Arg(7)->Arg(500)->Arg(5000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SandboxConnections(benchmark::State& state) {
+    sandbox::InProcessSandbox sandbox;
+    load(state, sandbox, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_SandboxConnections)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -29,9 +29,18 @@ double storedCoordinatePart(const std::optional<std::string>& text) {
     return coordinatePart(&value);
 }
 
+double metresBetween(const platform::MapPoint& courier, const OrderModel::Value& latitude,
+                     const OrderModel::Value& longitude) {
+    const platform::Coordinate shop{coordinatePart(latitude ? &*latitude : nullptr),
+                                    coordinatePart(longitude ? &*longitude : nullptr)};
+    return platform::GeoMath::metersBetweenMapPoints(courier, platform::GeoMath::mapPointForCoordinate(shop));
+}
+
 }  // namespace
 
-void OrderModel::setValueToModel(const Json& item) {
+void OrderModel::setValueToModel(const Json& item) { fill(item, courierPoint()); }
+
+void OrderModel::fill(const Json& item, const platform::MapPoint& courier) {
     orderID = integerText(platform::lookup(item, "order_id"));
     if (const Json* name = platform::lookup(item, "shop_name"); !platform::isNull(name)) {
         merchant = platform::format("%@", name);
@@ -56,17 +65,19 @@ void OrderModel::setValueToModel(const Json& item) {
     grabState = unsignedValue(platform::lookup(item, "grab_status"));
     if (grabState == 3) subsidies = keep(platform::lookup(item, "subsidies"));
 
-    numerDistance = wholeMetres(metresFromCourier(merchantLatitude, merchantLongitude));
+    numerDistance = wholeMetres(metresBetween(courier, merchantLatitude, merchantLongitude));
     distance = distanceText(numerDistance);
 }
 
 std::vector<std::shared_ptr<OrderModel>> OrderModel::modelsFromList(const Json& lists) {
     std::vector<std::shared_ptr<OrderModel>> models;
     if (!lists.is_array()) return models;
+    models.reserve(lists.size());
+    const platform::MapPoint courier = courierPoint();
     for (const Json& item : lists) {
         if (!item.is_object()) continue;
         auto model = std::make_shared<OrderModel>();
-        model->setValueToModel(item);
+        model->fill(item, courier);
         models.push_back(std::move(model));
     }
     return models;
@@ -78,14 +89,14 @@ double OrderModel::cellHeight() {
     return cellHeight_;
 }
 
-double OrderModel::metresFromCourier(const Value& latitude, const Value& longitude) {
+platform::MapPoint OrderModel::courierPoint() {
     auto session = UserInformationManager::shardUIManager();
-    const platform::Coordinate courier{storedCoordinatePart(session->currentLatitude()),
-                                       storedCoordinatePart(session->currentLongitude())};
-    const platform::Coordinate shop{coordinatePart(latitude ? &*latitude : nullptr),
-                                    coordinatePart(longitude ? &*longitude : nullptr)};
-    return platform::GeoMath::metersBetweenMapPoints(platform::GeoMath::mapPointForCoordinate(courier),
-                                                     platform::GeoMath::mapPointForCoordinate(shop));
+    return platform::GeoMath::mapPointForCoordinate(
+        {storedCoordinatePart(session->currentLatitude()), storedCoordinatePart(session->currentLongitude())});
+}
+
+double OrderModel::metresFromCourier(const Value& latitude, const Value& longitude) {
+    return metresBetween(courierPoint(), latitude, longitude);
 }
 
 double OrderModel::wholeMetres(double metres) {

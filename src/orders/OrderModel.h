@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "platform/geo/GeoMath.h"
 
 // One row of the order hall and of the far-away list, filled once from one item of the list
 // reply's "data"."lists". Keys beginning with "user_" describe the merchant. Values that the server
@@ -50,5 +51,8 @@ public:
     static std::string distanceText(double metres);
 
 private:
+    // The courier's stored position, read once for a whole list.
+    static platform::MapPoint courierPoint();
+    void fill(const platform::Json& item, const platform::MapPoint& courier);
     double cellHeight_ = kRowHeight;
 };

@@ -14,6 +14,10 @@ Json ApiReply::page(const Json& rows, std::int64_t page, std::int64_t perPage) {
     if (perPage > 0 && page >= 0 && page <= total / perPage) {
         for (std::int64_t i = page * perPage; i < total && i < (page + 1) * perPage; ++i) slice.push_back(rows[i]);
     }
+    return pageOf(std::move(slice), page);
+}
+
+Json ApiReply::pageOf(Json slice, std::int64_t page) {
     if (page > 0 && slice.empty()) return make(10001, "已没有更多返回", {{"lists", slice}});
     return make(10000, "", {{"lists", slice}});
 }

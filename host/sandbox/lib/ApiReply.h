@@ -17,6 +17,8 @@ public:
     // One page of `rows`: page 0 is always code 10000 (possibly with no rows), a later page
     // without rows is 10001, the platform's "no more".
     static Json page(const Json& rows, std::int64_t page, std::int64_t perPage);
+    // The reply of page `page` whose rows are `slice`.
+    static Json pageOf(Json slice, std::int64_t page);
 };
 
 }  // namespace sandbox

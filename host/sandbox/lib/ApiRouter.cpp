@@ -6,6 +6,10 @@ void ApiRouter::add(const std::string& path, std::vector<std::string> fields, Ha
     endpoints_[path] = {std::move(fields), std::move(handler)};
 }
 
+void ApiRouter::addReader(const std::string& path, std::vector<std::string> fields, Handler handler) {
+    endpoints_[path] = {std::move(fields), std::move(handler), true};
+}
+
 const ApiRouter::Endpoint* ApiRouter::find(const std::string& path) const {
     auto it = endpoints_.find(path);
     return it == endpoints_.end() ? nullptr : &it->second;

@@ -32,12 +32,14 @@ public:
     struct Endpoint {
         std::vector<std::string> fields;   // must be present (they may be empty)
         Handler handler;
+        bool reader = false;               // changes nothing that the state file keeps
     };
 
     static std::string mainPath(const std::string& format) { return "/main/" + format; }
     static std::string orderPath(const std::string& format) { return "/order/" + format; }
 
     void add(const std::string& path, std::vector<std::string> fields, Handler handler);
+    void addReader(const std::string& path, std::vector<std::string> fields, Handler handler);
     const Endpoint* find(const std::string& path) const;
     std::vector<std::string> paths() const;
 

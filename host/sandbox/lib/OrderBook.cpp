@@ -64,6 +64,12 @@ OrderBook::OrderBook(const SandboxData& data, double now) {
         orders_[order.id] = std::move(order);
     }
     nextId_ = orders_.empty() ? 10001 : orders_.rbegin()->first + 1;
+    reindex();
+}
+
+void OrderBook::reindex() {
+    index_.clear();
+    for (const auto& [id, order] : orders_) index_.add(order);
 }
 
 Order* OrderBook::find(std::int64_t id) {
@@ -71,25 +77,26 @@ Order* OrderBook::find(std::int64_t id) {
     return it == orders_.end() ? nullptr : &it->second;
 }
 
-std::size_t OrderBook::openCount() const {
-    return std::count_if(orders_.begin(), orders_.end(),
-                         [](const auto& entry) { return entry.second.stage == OrderStage::Open; });
-}
+std::size_t OrderBook::openCount() const { return index_.openCount(); }
 
 std::vector<const Order*> OrderBook::around(std::int64_t viewer, double latitude, double longitude, double radius,
-                                            bool near) const {
-    std::vector<std::pair<double, const Order*>> found;
-    for (const auto& [id, order] : orders_) {
-        const double metres =
-            metersBetween(latitude, longitude, order.merchant.latitude, order.merchant.longitude);
-        const bool open = order.stage == OrderStage::Open;
-        const bool underWay = mine(order, viewer) && order.stage != OrderStage::Delivered;
-        if (near ? (underWay || (open && metres <= radius)) : (open && metres > radius))
-            found.emplace_back(metres, &order);
+                                            bool near, std::size_t limit) const {
+    std::vector<OrderIndex::Found> found = index_.nearestOpen(
+        latitude, longitude, limit, [&](double metres) { return near ? metres <= radius : metres > radius; });
+    if (near) {
+        for (std::int64_t id : index_.underWay()) {
+            const Order& order = orders_.at(id);
+            if (order.courier != viewer) continue;
+            const double metres = metersBetween(latitude, longitude, order.merchant.latitude, order.merchant.longitude);
+            found.push_back({std::isnan(metres) ? HUGE_VAL : metres, id});
+        }
+        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+            return a.metres != b.metres ? a.metres < b.metres : a.id < b.id;
+        });
+        if (found.size() > limit) found.resize(limit);
     }
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<const Order*> list;
-    for (const auto& [metres, order] : found) list.push_back(order);
+    for (const auto& entry : found) list.push_back(&orders_.at(entry.id));
     return list;
 }
 
@@ -126,7 +133,9 @@ Outcome OrderBook::arrive(std::int64_t orderId, double now, double addOnDelay) {
     case OrderStage::Delivered: return {30019, "订单已完成"};
     case OrderStage::Allocated: break;
     }
+    index_.remove(*order);
     order->stage = OrderStage::Arrived;
+    index_.add(*order);
     order->storeTime = std::floor(now);
     if (order->addOn) order->addOnAt = now + addOnDelay;
     return {30021, "到店标记成功"};
@@ -153,6 +162,7 @@ Outcome OrderBook::finish(std::int64_t orderId, double now) {
     if (order->stage == OrderStage::Delivered) return {30019, "订单已完成"};
     if (order->stage != OrderStage::Arrived) return {30019, "订单尚未到店"};
     if (order->addOnPending) return {30019, "请先处理商家追单"};
+    index_.remove(*order);
     order->stage = OrderStage::Delivered;
     order->finishTime = std::floor(now);
     order->addOn.reset();
@@ -165,8 +175,10 @@ std::vector<OrderEvent> OrderBook::tick(double now) {
     for (auto& [id, order] : orders_) {
         if (order.stage == OrderStage::Open && !order.grabbers.empty() && order.allocateAt <= now) {
             due.push_back({order.allocateAt, {OrderEvent::Kind::Allocated, id, order.grabbers.front()}});
+            index_.remove(order);
             order.stage = OrderStage::Allocated;
             order.courier = order.grabbers.front();
+            index_.add(order);
         }
         if (order.stage == OrderStage::Arrived && order.addOn && !order.addOnPending && order.addOnAt > 0 &&
             order.addOnAt <= now) {
@@ -195,7 +207,9 @@ Order& OrderBook::spawn(const SandboxData& data, const GeneratorSettings& genera
     order.bondPrice = 2;
     order.remarks = nullptr;
     order.payTime = std::floor(now);
-    return orders_[order.id] = std::move(order);
+    Order& added = orders_[order.id] = std::move(order);
+    index_.add(added);
+    return added;
 }
 
 Json OrderBook::listItem(const Order& order, std::int64_t viewer) const {

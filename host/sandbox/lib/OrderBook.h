@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/sandbox/lib/OrderIndex.h"
 #include "host/sandbox/lib/SandboxData.h"
 
 namespace sandbox {
@@ -55,12 +56,13 @@ public:
 
     Order* find(std::int64_t id);
     std::size_t openCount() const;
+    std::size_t size() const { return orders_.size(); }
 
-    // Orders for `viewer` around a position: within `radius` metres (plus the viewer's own
-    // orders under way, wherever they are), or, when `near` is false, the open ones beyond it.
-    // Nearest first.
-    std::vector<const Order*> around(std::int64_t viewer, double latitude, double longitude, double radius,
-                                     bool near) const;
+    // The first `limit` orders for `viewer` around a position: within `radius` metres (plus the
+    // viewer's own orders under way, wherever they are), or, when `near` is false, the open ones
+    // beyond it. Nearest first, ties by id.
+    std::vector<const Order*> around(std::int64_t viewer, double latitude, double longitude, double radius, bool near,
+                                     std::size_t limit) const;
     // Delivered by `courier`, latest first.
     std::vector<const Order*> deliveredBy(std::int64_t courier) const;
 
@@ -85,7 +87,9 @@ public:
 
 private:
     static Order fromSeed(const OrderSeed& seed, const SandboxData& data);
+    void reindex();
     std::map<std::int64_t, Order> orders_;
+    OrderIndex index_;
     std::int64_t nextId_ = 1;
 };
 

@@ -98,6 +98,7 @@ void OrderBook::restoreState(const Json& state) {
     if (!orders.empty() && nextId <= orders.rbegin()->first) throw SandboxStateError("the next order id is already taken");
     orders_ = std::move(orders);
     nextId_ = nextId;
+    reindex();
 }
 
 }  // namespace sandbox

@@ -7,16 +7,23 @@ std::int64_t perPage(ApiRequest& request) {
     return static_cast<std::int64_t>(request.world.data().settings.pageSize);
 }
 
+// Only the rows of the asked page are built; the orders before it are found, not written out.
 Json orderList(ApiRequest& request, bool near) {
     Courier& courier = courierOf(request);
     const auto page = request.form.count("page", 0);
     const double latitude = request.form.number("latitude");
     const double longitude = request.form.number("longitude");
+    OrderBook& orders = request.world.orders();
+    const std::int64_t size = perPage(request);
+    const auto everyOrder = static_cast<std::int64_t>(orders.size());
+    const bool reachable = page >= 0 && page <= everyOrder / size;
+    const auto limit = reachable ? static_cast<std::size_t>((page + 1) * size) : 0;
+    const auto found =
+        orders.around(courier.id, latitude, longitude, request.world.data().settings.hallRadius, near, limit);
     Json rows = Json::array();
-    for (const Order* order : request.world.orders().around(courier.id, latitude, longitude,
-                                                            request.world.data().settings.hallRadius, near))
-        rows.push_back(request.world.orders().listItem(*order, courier.id));
-    return ApiReply::page(rows, page, perPage(request));
+    for (std::size_t i = reachable ? static_cast<std::size_t>(page * size) : 0; i < found.size(); ++i)
+        rows.push_back(orders.listItem(*found[i], courier.id));
+    return ApiReply::pageOf(std::move(rows), page);
 }
 
 Json viewOrder(ApiRequest& request) {
@@ -72,17 +79,17 @@ Json history(ApiRequest& request) {
 
 void addOrderEndpoints(ApiRouter& router) {
     const std::vector<std::string> list = {"page", "version", "user_id", "latitude", "longitude"};
-    router.add(ApiRouter::orderPath("/Home/ServerOrder/listOrderLobbyMaxThree"), list,
-               [](ApiRequest& r) { return orderList(r, true); });
-    router.add(ApiRouter::mainPath("Home/ServerOrder/listOrderLobbyMinThree"), list,
-               [](ApiRequest& r) { return orderList(r, false); });
-    router.add(ApiRouter::orderPath("/Home/ServerOrder/viewOrder"), {"order_id", "user_id"}, viewOrder);
+    router.addReader(ApiRouter::orderPath("/Home/ServerOrder/listOrderLobbyMaxThree"), list,
+                     [](ApiRequest& r) { return orderList(r, true); });
+    router.addReader(ApiRouter::mainPath("Home/ServerOrder/listOrderLobbyMinThree"), list,
+                     [](ApiRequest& r) { return orderList(r, false); });
+    router.addReader(ApiRouter::orderPath("/Home/ServerOrder/viewOrder"), {"order_id", "user_id"}, viewOrder);
     router.add(ApiRouter::mainPath("/Home/Ordergrab/service_grab"), {"user_id", "order_id", "distance"}, grab);
     router.add(ApiRouter::orderPath("/Order/single_do"), {"user_id", "order_id", "status"}, answerAddOn);
     router.add(ApiRouter::mainPath("/Home/OrderExtend/to_store"), {"store_lat", "store_lng", "order_id"}, arrive);
     router.add(ApiRouter::mainPath("Home/Order/order_finish"), {"status", "order_id", "finish_lat", "finish_lng"},
                finish);
-    router.add(ApiRouter::mainPath("/UserCenter/Index/listServerOrder"), {"user_id", "page"}, history);
+    router.addReader(ApiRouter::mainPath("/UserCenter/Index/listServerOrder"), {"user_id", "page"}, history);
 }
 
 }  // namespace sandbox

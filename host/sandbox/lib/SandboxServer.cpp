@@ -1,6 +1,7 @@
 #include "host/sandbox/lib/SandboxServer.h"
 
 #include "host/sandbox/lib/ConnectionCloser.h"
+#include "host/sandbox/lib/GrowingThreadPool.h"
 #include "host/sandbox/lib/GuardedServer.h"
 #include "host/sandbox/lib/WebPages.h"
 
@@ -113,7 +114,7 @@ bool SandboxServer::start() {
     http_->set_keep_alive_max_count(100000);
     http_->set_keep_alive_timeout(1);
     const std::size_t threads = std::max<std::size_t>(4, options_.threads);
-    http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    http_->new_task_queue = [threads] { return new GrowingThreadPool(threads); };
     route();
     if (options_.port == 0) {
         // The port of the last run, when it is free, keeps the picture addresses that the app
@@ -256,11 +257,12 @@ void SandboxServer::route() {
             FormFields form(req.params);
             Json reply;
             {
+                // What falls due on the clock alone is the ticker's (or, on a virtual clock, the
+                // owner's tick()), not each request's.
                 std::lock_guard<std::mutex> lock(world_->mutex());
-                world_->tick();
                 ApiRequest request{form, *world_, pictureBase(req, baseUrl())};
                 reply = ApiRouter::answer(*endpoint, request);
-                stateChanged_ = true;
+                if (!endpoint->reader) stateChanged_ = true;
             }
             res.set_content(dump(reply), kReplyType);
             if (options_.logRequests) log("POST " + req.path + " -> " + dump(reply.value("code", Json())));

@@ -30,7 +30,7 @@ struct SandboxOptions {
     // any other clock is followed by a thread of the server's own. None: the system clock.
     std::shared_ptr<platform::Clock> clock;
     Logger logger;                               // none: lines go to standard error
-    std::size_t threads = 32;                    // each open connection holds one
+    std::size_t threads = 256;                   // at most; each open connection holds one
     // Seconds a request may take to arrive whole: a client that trickles it is dropped rather
     // than holding one of the threads. Heads hold at most 100 lines, bodies at most 8 MB.
     double requestDeadline = 5;
