@@ -113,6 +113,11 @@ private:
 
 GuardedServer::GuardedServer(Limits limits) : limits_(limits) { set_payload_max_length(limits_.maxBodyBytes); }
 
+void GuardedServer::widenBacklog(int connections) {
+    // listen() again on a listening socket only changes its queue.
+    if (svr_sock_ != INVALID_SOCKET) ::listen(svr_sock_, connections);
+}
+
 bool GuardedServer::process_and_close_socket(socket_t sock) {
     using std::chrono::milliseconds, std::chrono::seconds, std::chrono::microseconds;
     const auto readWait = std::chrono::duration_cast<milliseconds>(seconds(read_timeout_sec_) +

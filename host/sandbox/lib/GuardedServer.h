@@ -19,6 +19,9 @@ public:
     };
 
     explicit GuardedServer(Limits limits);
+    // After binding: lets `connections` wait to be accepted, where the library's own queue holds
+    // five and a burst of connects beyond it waits out the client's retry or fails.
+    void widenBacklog(int connections);
 
 private:
     bool process_and_close_socket(socket_t sock) override;

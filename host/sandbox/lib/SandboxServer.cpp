@@ -129,6 +129,7 @@ bool SandboxServer::start() {
         port_ = -1;
         return false;
     }
+    http_->widenBacklog(256);
     started_ = true;
     listener_ = std::thread([this] { http_->listen_after_bind(); });
     // stop() can only end a listener that has begun to listen.

@@ -22,6 +22,8 @@ class Server;
 
 namespace sandbox {
 
+class GuardedServer;
+
 struct SandboxOptions {
     int port = 0;                                // 0: any free port
     std::filesystem::path dataDirectory;         // empty: resources/sandbox of the source tree
@@ -106,7 +108,7 @@ private:
     SandboxOptions options_;
     std::string error_;
     int port_ = -1;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<GuardedServer> http_;
     std::shared_ptr<PushHub> push_;
     std::unique_ptr<SandboxWorld> world_;
     ApiRouter router_;
