@@ -1,6 +1,7 @@
 #include "orders/OrderModel.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "platform/foundation/Text.h"
 #include "platform/geo/GeoMath.h"
@@ -16,7 +17,7 @@ OrderModel::Value keep(const Json* value) {
     return *value;
 }
 
-std::string integerText(const Json* value) { return platform::format("%ld", platform::integerValue(value)); }
+std::string integerText(const Json* value) { return std::to_string(platform::integerValue(value)); }
 
 unsigned long unsignedValue(const Json* value) { return static_cast<unsigned long>(platform::integerValue(value)); }
 
@@ -43,17 +44,17 @@ void OrderModel::setValueToModel(const Json& item) { fill(item, courierPoint());
 void OrderModel::fill(const Json& item, const platform::MapPoint& courier) {
     orderID = integerText(platform::lookup(item, "order_id"));
     if (const Json* name = platform::lookup(item, "shop_name"); !platform::isNull(name)) {
-        merchant = platform::format("%@", name);
+        merchant = platform::description(name);
     }
-    orderCount = platform::format("%@", platform::lookup(item, "order_total"));
-    inCome = platform::format("%@", platform::lookup(item, "server_price"));
+    orderCount = platform::description(platform::lookup(item, "order_total"));
+    inCome = platform::description(platform::lookup(item, "server_price"));
     after_single = unsignedValue(platform::lookup(item, "after_single"));
     store_time = unsignedValue(platform::lookup(item, "store_time"));
 
     const Json* remarks = platform::lookup(item, "remarks");
     const bool noRemarks =
         platform::isAbsentOrNull(remarks) || (platform::isText(remarks) && remarks->get_ref<const std::string&>().empty());
-    hint = noRemarks ? std::string() : platform::format(" 备注 %@", remarks);
+    hint = noRemarks ? std::string() : " 备注 " + platform::description(remarks);
 
     address = keep(platform::lookup(item, "user_address"));
     distance.clear();
@@ -105,6 +106,9 @@ double OrderModel::wholeMetres(double metres) {
 }
 
 std::string OrderModel::distanceText(double metres) {
-    if (metres < 1000.0) return platform::format("距你%.0f米", metres);
-    return platform::format("距你%.2f公里", metres / 1000.0);
+    // Plain printf conversions: written directly, as this runs for every row of every list.
+    char text[512];  // the longest finite double with its text
+    if (metres < 1000.0) std::snprintf(text, sizeof text, "距你%.0f米", metres);
+    else std::snprintf(text, sizeof text, "距你%.2f公里", metres / 1000.0);
+    return text;
 }
