@@ -1,6 +1,6 @@
-// A list reply of 500 orders: parsing its JSON text alone, and parsing it and turning every order
-// into a row model (texts, distance from the courier, height). The second reports its time as a
-// ratio to the parse alone, measured in the same iterations.
+// A list reply of 50, 500 or 5,000 orders: parsing its JSON text alone, and parsing it and turning
+// every order into a row model (texts, distance from the courier, height). The second reports its
+// time as a ratio to the parse alone, measured in the same iterations.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,13 +13,11 @@
 
 namespace {
 
-constexpr int kOrders = 500;
-
 // Orders around the courier as the server sends them: ids and coordinates as text, prices as
 // numbers, every fourth one with remarks, some already dispatched.
-std::string listReplyText() {
+std::string listReplyText(int orders) {
     platform::Json lists = platform::Json::array();
-    for (int i = 0; i < kOrders; ++i) {
+    for (int i = 0; i < orders; ++i) {
         platform::Json item = {
             {"order_id", std::to_string(100000 + i)},
             {"shop_name", "成都小吃第" + std::to_string(i) + "号店"},
@@ -47,20 +45,22 @@ void placeCourier() {
 }
 
 void ParseListReply(benchmark::State& state) {
-    const std::string text = listReplyText();
+    const auto orders = static_cast<int>(state.range(0));
+    const std::string text = listReplyText(orders);
     for (auto _ : state) {
         auto reply = platform::Json::parse(text);
         benchmark::DoNotOptimize(reply);
     }
-    state.SetItemsProcessed(state.iterations() * kOrders);
+    state.SetItemsProcessed(state.iterations() * orders);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(ParseListReply);
+BENCHMARK(ParseListReply)->Arg(50)->Arg(500)->Arg(5000);
 
 void ParseListReplyIntoRows(benchmark::State& state) {
     testing_support::TestProcess app;
     placeCourier();
-    const std::string text = listReplyText();
+    const auto orders = static_cast<int>(state.range(0));
+    const std::string text = listReplyText(orders);
     using Clock = std::chrono::steady_clock;
     Clock::duration parsing{}, total{};
     for (auto _ : state) {
@@ -70,16 +70,16 @@ void ParseListReplyIntoRows(benchmark::State& state) {
         auto rows = OrderModel::modelsFromList(*platform::lookupPath(&reply, {"data", "lists"}));
         const auto done = Clock::now();
         benchmark::DoNotOptimize(rows);
-        if (rows.size() != kOrders) state.SkipWithError("not every order became a row");
+        if (rows.size() != static_cast<std::size_t>(orders)) state.SkipWithError("not every order became a row");
         parsing += parsed - start;
         total += done - start;
     }
-    state.SetItemsProcessed(state.iterations() * kOrders);
+    state.SetItemsProcessed(state.iterations() * orders);
     if (parsing.count() > 0) {
         state.counters["ratio_to_parse"] =
             std::chrono::duration<double>(total).count() / std::chrono::duration<double>(parsing).count();
     }
 }
-BENCHMARK(ParseListReplyIntoRows);
+BENCHMARK(ParseListReplyIntoRows)->Arg(50)->Arg(500)->Arg(5000);
 
 }  // namespace

@@ -3,6 +3,8 @@
 // requests that failed (refused, cut off or answered with an error).
 //  - BM_SandboxHallList/<open orders>: one connection, with 7 (the demo's), 500 or 5,000 open
 //    orders; the goal is 5,000 requests a second at any count.
+//  - BM_SandboxRoundTrip: the same on one connection to a path the server does not know (a 404
+//    from the HTTP library alone): what the loopback round trip costs on this machine now.
 //  - BM_SandboxConnections/<connections>: 1 to 64 connections, each opened at once with the
 //    others (a burst of connects); the goal is no request over 50 ms and no failure.
 #include <httplib.h>
@@ -35,7 +37,8 @@ double percentile(std::vector<double>& values, double share) {
 }
 
 // `kRequests` hall lists shared out over `connections` keep-alive connections, all opened at once.
-void load(benchmark::State& state, sandbox::InProcessSandbox& sandbox, int connections) {
+void load(benchmark::State& state, sandbox::InProcessSandbox& sandbox, int connections,
+          const char* path = "/order//Home/ServerOrder/listOrderLobbyMaxThree", int status = 200) {
     std::vector<double> roundTrips;
     std::atomic<int> failures{0};
     double seconds = 0;
@@ -55,8 +58,8 @@ void load(benchmark::State& state, sandbox::InProcessSandbox& sandbox, int conne
                 perConnection[c].reserve(share);
                 for (int i = 0; i < share; ++i) {
                     const auto sent = std::chrono::steady_clock::now();
-                    auto res = client.Post("/order//Home/ServerOrder/listOrderLobbyMaxThree", hallFields());
-                    if (!res || res->status != 200) ++failures;
+                    auto res = client.Post(path, hallFields());
+                    if (!res || res->status != status) ++failures;
                     perConnection[c].push_back(
                         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - sent).count());
                 }
@@ -83,6 +86,12 @@ void BM_SandboxHallList(benchmark::State& state) {
     load(state, sandbox, 1);
 }
 BENCHMARK(BM_SandboxHallList)->Arg(7)->Arg(500)->Arg(5000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SandboxRoundTrip(benchmark::State& state) {
+    sandbox::InProcessSandbox sandbox;
+    load(state, sandbox, 1, "/unknown", 404);
+}
+BENCHMARK(BM_SandboxRoundTrip)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SandboxConnections(benchmark::State& state) {
     sandbox::InProcessSandbox sandbox;
