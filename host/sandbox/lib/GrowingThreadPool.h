@@ -37,11 +37,6 @@ public:
             if (thread.joinable()) thread.join();
     }
 
-    std::size_t threads() const {
-        std::lock_guard lock(mutex_);
-        return threads_.size();
-    }
-
 private:
     void work() {
         std::unique_lock lock(mutex_);
@@ -59,7 +54,7 @@ private:
     }
 
     const std::size_t limit_;
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
     std::vector<std::thread> threads_;
