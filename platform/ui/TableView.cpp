@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/Animation.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/ViewController.h"
 
@@ -170,11 +171,15 @@ void TableView::recycle(const IndexPath& ip) {
     if (it == visible_.end()) return;
     auto cell = it->second;
     visible_.erase(it);
+    pool(cell);
+    if (auto d = delegate_.lock()) d->tableViewDidEndDisplayingCell(me(), cell, ip);
+}
+
+void TableView::pool(const std::shared_ptr<TableViewCell>& cell) {
     cell->removeFromSuperview();
     cell->table_.reset();
     cell->setHighlighted(false);
     cell->setSelected(false);
-    if (auto d = delegate_.lock()) d->tableViewDidEndDisplayingCell(me(), cell, ip);
     if (!cell->reuseIdentifier().empty()) pool_[cell->reuseIdentifier()].push_back(cell);
 }
 
@@ -184,6 +189,7 @@ void TableView::recycleAll() {
     // Last row first: the reuse queue then gives each row back the cell it had when the rows ask
     // again in order, so a control under the finger stays in its row across a reload.
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) recycle(*it);
+    while (!leaving_.empty()) finishLeaving(leaving_.front().cell.get());
     for (auto* group : {&headers_, &footers_}) {
         for (auto& [s, v] : *group) v->removeFromSuperview();
         group->clear();
@@ -192,6 +198,7 @@ void TableView::recycleAll() {
 
 void TableView::reloadData() {
     auto keep = me();
+    batch_ = {};
     recycleAll();
     selected_.clear();
     computeGeometry();
@@ -202,27 +209,22 @@ void TableView::reloadData() {
     setNeedsLayout();
 }
 
+// The rows stay as they are (a table header or footer came or went): only their places change,
+// which the next layout pass gives them.
 void TableView::reloadGeometryKeepingCells() {
     auto keep = me();
-    recycleAll();
     computeGeometry();
+    for (auto* group : {&headers_, &footers_}) {
+        for (auto it = group->begin(); it != group->end();) {
+            if (it->first < static_cast<long>(sections_.size())) {
+                ++it;
+                continue;
+            }
+            it->second->removeFromSuperview();
+            it = group->erase(it);
+        }
+    }
     setNeedsLayout();
-}
-
-void TableView::reloadSections(const std::vector<long>&, TableViewRowAnimation) { reloadGeometryKeepingCells(); }
-
-void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>&, TableViewRowAnimation) {
-    reloadGeometryKeepingCells();
-}
-
-void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>&, TableViewRowAnimation) {
-    selected_.clear();
-    reloadGeometryKeepingCells();
-}
-
-void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>&, TableViewRowAnimation) {
-    selected_.clear();
-    reloadGeometryKeepingCells();
 }
 
 // ---- layout --------------------------------------------------------------------------------
@@ -233,7 +235,7 @@ void TableView::layoutSubviews() {
     tile();
 }
 
-void TableView::tile() {
+void TableView::tile(const Appearing& appearing) {
     auto keep = me();
     auto ds = dataSource_.lock();
     auto d = delegate_.lock();
@@ -261,17 +263,28 @@ void TableView::tile() {
             it->second->setFrame(frame);
             continue;
         }
-        auto cell = ds->tableViewCellForRowAtIndexPath(keep, ip);
+        // The cell is made and dressed without animation, even inside an animated update; it starts
+        // where its row's animation starts (else in its place), so that a layout pass inside someone's
+        // animation block does not fly it in from where its nib left it.
+        std::shared_ptr<TableViewCell> cell;
+        View::performWithoutAnimation([&] { cell = ds->tableViewCellForRowAtIndexPath(keep, ip); });
         if (!cell) throw UIKitError("UITableView dataSource must return a cell from tableView:cellForRowAtIndexPath:");
         // The data source may have asked for something that changed the rows (a reload).
         if (ip.section >= static_cast<long>(sections_.size()) || ip.row >= sections_[ip.section].rows) break;
         cell->table_ = keep;
+        const double alpha = cell->alpha();
+        const auto kind = appearing.of(ip);
+        View::performWithoutAnimation([&] {
+            cell->setFrame(rowAnimationFrame(frame, kind));
+            cell->setAlpha(rowAnimationFades(kind) ? 0 : alpha);
+            cell->setSelected(std::find(selected_.begin(), selected_.end(), ip) != selected_.end());
+            insertSubview(cell, backgroundView_ ? 1 : 0);
+            cell->ensureContentView();
+        });
         cell->setFrame(frame);
-        cell->setSelected(std::find(selected_.begin(), selected_.end(), ip) != selected_.end());
-        insertSubview(cell, backgroundView_ ? 1 : 0);
-        cell->ensureContentView();
+        cell->setAlpha(alpha);
         visible_[ip] = cell;
-        if (d) d->tableViewWillDisplayCell(keep, cell, ip);
+        if (d) View::performWithoutAnimation([&] { d->tableViewWillDisplayCell(keep, cell, ip); });
     }
     // Section headers and footers of the sections in view.
     for (long s = 0; s < static_cast<long>(sections_.size()); ++s) {

@@ -68,10 +68,19 @@ enum class TableViewStyle { Plain, Grouped };
 enum class TableViewCellSeparatorStyle { None, SingleLine, SingleLineEtched };
 enum class TableViewScrollPosition { None, Top, Middle, Bottom };
 enum class TableViewRowAnimation { Fade, Right, Left, Top, Bottom, None, Middle, Automatic };
+// Where a row comes from or goes to with `animation`, from or to its place `frame`; whether it fades.
+Rect rowAnimationFrame(const Rect& frame, TableViewRowAnimation animation);
+bool rowAnimationFades(TableViewRowAnimation animation);
 
 // A list of rows in sections (the phone's UITableView). Counts and heights are asked synchronously
 // when the data is reloaded; cells are asked for when their rows come into view in a layout pass
 // and go back to their reuse queue when they leave it or the data is reloaded.
+//
+// Updates (TableViewUpdates.cpp) act on the rows they name: the other cells and the selection
+// follow their rows, only rows that are new or reloaded ask the data source for a cell, and rows
+// come and go with their animation on the clock. Between beginUpdates and endUpdates they are
+// batched as the phone batches them: deletions and reloads name rows as they were before the
+// batch, insertions as they are after it. Counts that do not add up are a UIKitError.
 class TableView : public ScrollView {
 public:
     using CellFactory = std::function<std::shared_ptr<TableViewCell>(const std::string& reuseIdentifier)>;
@@ -132,8 +141,10 @@ public:
                                 TableViewRowAnimation animation = TableViewRowAnimation::None);
     void insertRowsAtIndexPaths(const std::vector<IndexPath>& rows, TableViewRowAnimation animation);
     void deleteRowsAtIndexPaths(const std::vector<IndexPath>& rows, TableViewRowAnimation animation);
-    void beginUpdates() {}
-    void endUpdates() { reloadGeometryKeepingCells(); }
+    void beginUpdates();
+    void endUpdates();
+    // How long rows take to come, go and move in an animated update.
+    static constexpr double kRowAnimationDuration = 0.3;
     long numberOfSections();
     long numberOfRowsInSection(long section);
 
@@ -169,15 +180,36 @@ private:
         std::vector<double> heights;
         double top = 0;  // y of the header
     };
+    // One batch of updates being gathered; each row or section with the animation it was named with.
+    struct Batch {
+        std::map<long, TableViewRowAnimation> reloadedSections;
+        std::map<IndexPath, TableViewRowAnimation> deleted, inserted, reloaded;
+        bool empty() const { return reloadedSections.empty() && deleted.empty() && inserted.empty() && reloaded.empty(); }
+    };
+    // Rows that come in with an update, and how.
+    struct Appearing {
+        std::map<IndexPath, TableViewRowAnimation> rows;
+        std::map<long, TableViewRowAnimation> sections;
+        TableViewRowAnimation of(const IndexPath& ip) const;
+    };
+    template <class Record>
+    void update(Record record);
+    void applyBatch(Batch batch);
+    void checkBatch(const Batch& batch, const std::vector<Section>& before) const;
+    void leave(const std::shared_ptr<TableViewCell>& cell, TableViewRowAnimation animation);
+    void finishLeaving(const TableViewCell* cell);
     void cellTouchBegan(TableViewCell& cell);
     void cellTouchEnded(TableViewCell& cell);
     void computeGeometry();
     void recycle(const IndexPath& ip);
+    void pool(const std::shared_ptr<TableViewCell>& cell);
     void recycleAll();
     void reloadGeometryKeepingCells();
     std::shared_ptr<TableView> me() { return self<TableView>(); }
     double rowsTop(long section) const;
-    void tile();
+    // Puts the cells of the rows in view in place, asking for the missing ones; rows in `appearing`
+    // come in with their animation.
+    void tile(const Appearing& appearing = {});
 
     TableViewStyle style_;
     std::weak_ptr<TableViewDataSource> dataSource_;
@@ -197,6 +229,14 @@ private:
     std::map<std::string, CellFactory> classes_;
     std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
     std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
+    // Cells of rows that went, still animating out; they join the reuse queue when done.
+    struct Leaving {
+        std::shared_ptr<TableViewCell> cell;
+        double alpha = 1;  // what it showed before it faded
+    };
+    std::vector<Leaving> leaving_;
+    int updateDepth_ = 0;
+    Batch batch_;
     std::map<long, std::shared_ptr<View>> headers_, footers_;
     std::vector<Section> sections_;
     bool loaded_ = false;
