@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "platform/foundation/DateFormatter.h"
@@ -110,10 +111,40 @@ void statusBar(PaintContext& pc, const Size& screen, bool lightContent, bool bus
 }
 
 // The app behind is dimmed; the alert's box in the middle, or the sheet's groups at the bottom.
+namespace {
+
+// How much of an alert shows as it comes (0 to 1) and goes (1 to 0).
+double alertShown(const QueuedAlert& alert, double now) {
+    const double progress = alert.phaseProgress(now);
+    switch (alert.phase()) {
+        case QueuedAlert::Phase::Presenting: return progress;
+        case QueuedAlert::Phase::Presented: return 1;
+        case QueuedAlert::Phase::Dismissing: return 1 - progress;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
 void alert(PaintContext& pc, QueuedAlert& alert, const Size& screen) {
     cairo_t* cr = pc.cr;
     AlertLayout layout = AlertLayout::of(alert, screen);
-    fillRect(cr, {0, 0, screen.width, screen.height}, Color::black().withAlpha(0.4));
+    const double shown = alertShown(alert, pc.now);
+    if (shown <= 0) return;
+    fillRect(cr, {0, 0, screen.width, screen.height}, Color::black().withAlpha(0.4 * shown));
+    // The panels fade; an alert also grows into place as it comes, a sheet rises from the bottom.
+    cairo_save(cr);
+    if (layout.isSheet()) {
+        double top = screen.height;
+        for (const auto& panel : layout.panels()) top = std::min(top, panel.y());
+        cairo_translate(cr, 0, (1 - shown) * (screen.height - top));
+    } else if (alert.phase() == QueuedAlert::Phase::Presenting) {
+        const double scale = 1.2 - 0.2 * shown;
+        cairo_translate(cr, screen.width / 2, screen.height / 2);
+        cairo_scale(cr, scale, scale);
+        cairo_translate(cr, -screen.width / 2, -screen.height / 2);
+    }
+    cairo_push_group(cr);
     for (const auto& panel : layout.panels()) {
         roundedRectPath(cr, panel, layout.panelCornerRadius());
         setSource(cr, kPanelColor);
@@ -149,6 +180,9 @@ void alert(PaintContext& pc, QueuedAlert& alert, const Size& screen) {
         Color color = b.role == AlertLayout::Role::Destructive ? kDestructiveColor : Color::systemTint();
         centredText(pc, b.title, layout.buttonFont(b.role), color, r.insetBy(8, 0), 1);
     }
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, shown);
+    cairo_restore(cr);
 }
 
 }  // namespace platform::painters

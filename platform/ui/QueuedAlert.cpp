@@ -10,15 +10,13 @@ struct AlertQueue {
     std::vector<std::shared_ptr<QueuedAlert>> alerts;
 
     static AlertQueue& current() { return *Process::current().single<AlertQueue>(); }
-    // Presents the front alert when it has not been presented yet.
+    // The front alert starts to appear when it is still waiting.
     void presentFront() {
-        if (alerts.empty() || presented == alerts.front().get()) return;
-        auto front = alerts.front();
-        presented = front.get();
-        front->willPresent();
-        front->didPresent();
+        if (!alerts.empty() && alerts.front()->phase_ == QueuedAlert::Phase::Waiting) alerts.front()->present();
     }
-    const QueuedAlert* presented = nullptr;
+    void remove(const QueuedAlert* alert) {
+        std::erase_if(alerts, [&](const auto& a) { return a.get() == alert; });
+    }
 };
 
 std::string QueuedAlert::buttonTitleAtIndex(long index) const {
@@ -36,12 +34,38 @@ long QueuedAlert::addButton(std::string title) {
     return static_cast<long>(buttons_.size()) - 1;
 }
 
+void QueuedAlert::enterPhase(Phase phase, double duration) {
+    auto& loop = mainLoop();
+    loop.cancel(phaseTask_);
+    phaseTask_ = 0;
+    phase_ = phase;
+    phaseStart_ = loop.now();
+    phaseDuration_ = duration;
+}
+
+double QueuedAlert::phaseProgress(double now) const {
+    if (phaseDuration_ <= 0 || now >= phaseStart_ + phaseDuration_) return 1;
+    return std::max(0.0, (now - phaseStart_) / phaseDuration_);
+}
+
 void QueuedAlert::show() {
+    if (isQueued()) return;
     auto& q = AlertQueue::current();
-    auto me = self<QueuedAlert>();
-    if (std::find(q.alerts.begin(), q.alerts.end(), me) != q.alerts.end()) return;
-    q.alerts.push_back(me);
+    q.alerts.push_back(self<QueuedAlert>());
+    enterPhase(Phase::Waiting, 0);
     q.presentFront();
+}
+
+void QueuedAlert::present() {
+    auto keep = self<QueuedAlert>();
+    enterPhase(Phase::Presenting, kPresentDuration);
+    willPresent();
+    if (phase_ != Phase::Presenting) return;  // the delegate dismissed it at once
+    phaseTask_ = mainLoop().postAfter(kPresentDuration, [keep] {
+        keep->phaseTask_ = 0;
+        keep->enterPhase(Phase::Presented, 0);
+        keep->didPresent();
+    });
 }
 
 bool QueuedAlert::isVisible() const {
@@ -54,28 +78,39 @@ bool QueuedAlert::isQueued() const {
     return std::any_of(q.alerts.begin(), q.alerts.end(), [&](const auto& a) { return a.get() == this; });
 }
 
-void QueuedAlert::leave() {
-    auto& q = AlertQueue::current();
-    bool wasFront = isVisible();
-    std::erase_if(q.alerts, [&](const auto& a) { return a.get() == this; });
-    if (wasFront) {
-        q.presented = nullptr;
-        q.presentFront();
-    }
-}
-
 void QueuedAlert::tapButtonAtIndex(long index) {
-    if (!isVisible()) return;
+    if (!isVisible() || (phase_ != Phase::Presenting && phase_ != Phase::Presented)) return;
     auto keep = self<QueuedAlert>();
     clicked(index);
-    willDismiss(index);
-    leave();
-    didDismiss(index);
+    dismiss(index, true, true);
 }
 
-void QueuedAlert::dismissWithClickedButtonIndex(long, bool) {
+void QueuedAlert::dismissWithClickedButtonIndex(long index, bool animated) {
+    if (!isQueued() || phase_ == Phase::Dismissing) return;
+    dismiss(index, animated, false);
+}
+
+void QueuedAlert::dismiss(long index, bool animated, bool tellDelegate) {
     auto keep = self<QueuedAlert>();
-    leave();
+    auto& q = AlertQueue::current();
+    if (!isVisible()) {  // still waiting: it never shows
+        q.remove(this);
+        enterPhase(Phase::Gone, 0);
+        return;
+    }
+    if (tellDelegate) willDismiss(index);
+    auto gone = [keep, index, tellDelegate] {
+        AlertQueue::current().remove(keep.get());
+        keep->enterPhase(Phase::Gone, 0);
+        if (tellDelegate) keep->didDismiss(index);
+        AlertQueue::current().presentFront();
+    };
+    if (!animated) {
+        gone();
+        return;
+    }
+    enterPhase(Phase::Dismissing, kDismissDuration);
+    phaseTask_ = mainLoop().postAfter(kDismissDuration, gone);
 }
 
 std::vector<std::shared_ptr<QueuedAlert>> QueuedAlert::queue() { return AlertQueue::current().alerts; }

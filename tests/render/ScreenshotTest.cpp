@@ -143,6 +143,7 @@ TEST(Screenshot, AlertOverADimmedScreen) {
     auto alert = std::make_shared<AlertView>("提示", "确定要抢这个订单吗？抢单后请尽快到商家取餐。", std::weak_ptr<AlertViewDelegate>{},
                                              "取消", std::vector<std::string>{"确定"});
     alert->show();
+    scene.process().advance(QueuedAlert::kPresentDuration);
     EXPECT_TRUE(scene.matchesReference("alert"));
 }
 
@@ -180,6 +181,7 @@ TEST(Screenshot, ActionSheetAndBusyOverlay) {
     auto sheet = std::make_shared<ActionSheet>("选择头像", std::weak_ptr<ActionSheetDelegate>{}, "取消", "删除照片",
                                                std::vector<std::string>{"拍照", "从手机相册选择"});
     sheet->showInView(scene.viewPtr());
+    scene.process().advance(QueuedAlert::kPresentDuration);
     EXPECT_TRUE(scene.matchesReference("action_sheet"));
 }
 

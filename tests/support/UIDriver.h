@@ -101,7 +101,8 @@ public:
     // ---- alerts and sheets
     std::shared_ptr<platform::QueuedAlert> visibleAlert() const { return platform::QueuedAlert::visibleAlert(); }
     std::size_t alertCount() const { return platform::QueuedAlert::queue().size(); }
-    // Taps the button with that title on the visible alert or sheet; false when there is none.
+    // Taps the button with that title on the visible alert or sheet and, as a person would, waits
+    // for it to go (the clock moves on by its dismissal); false when there is none to tap.
     bool answerAlert(const std::string& buttonTitle);
 
     // ---- overlays

@@ -18,8 +18,15 @@ struct Recorder : AlertViewDelegate, ActionSheetDelegate {
     void alertViewClickedButtonAtIndex(const std::shared_ptr<AlertView>& a, long i) override {
         calls.push_back(a->title() + " clicked " + std::to_string(i));
     }
+    std::vector<std::string> phases;  // the four calls around showing and going
+    void willPresentAlertView(const std::shared_ptr<AlertView>& a) override { phases.push_back(a->title() + " will present"); }
+    void didPresentAlertView(const std::shared_ptr<AlertView>& a) override { phases.push_back(a->title() + " did present"); }
+    void alertViewWillDismissWithButtonIndex(const std::shared_ptr<AlertView>& a, long) override {
+        phases.push_back(a->title() + " will dismiss");
+    }
     void alertViewDidDismissWithButtonIndex(const std::shared_ptr<AlertView>& a, long i) override {
         calls.push_back(a->title() + " dismissed " + std::to_string(i));
+        phases.push_back(a->title() + " did dismiss");
     }
     void actionSheetClickedButtonAtIndex(const std::shared_ptr<ActionSheet>& s, long i) override {
         calls.push_back(s->title() + " sheet " + std::to_string(i) + " " + s->buttonTitleAtIndex(i));
@@ -53,13 +60,39 @@ TEST_F(AlertTest, AlertsShowOneAtATimeFirstInFirstOut) {
     EXPECT_FALSE(ui.answerAlert("确定"));
 }
 
+TEST_F(AlertTest, TheNextAlertComesOnlyAfterThePreviousHasGoneAndBothTakeTheirTime) {
+    using Phases = std::vector<std::string>;
+    auto a = alert("a"), b = alert("b");
+    a->show();
+    b->show();
+    EXPECT_EQ(delegate->phases, (Phases{"a will present"}));
+    process.advance(QueuedAlert::kPresentDuration - 0.01);
+    EXPECT_EQ(delegate->phases, (Phases{"a will present"}));
+    process.advance(0.01);
+    EXPECT_EQ(delegate->phases, (Phases{"a will present", "a did present"}));
+
+    a->tapButtonAtIndex(1);
+    a->tapButtonAtIndex(0);  // going already: a second tap does nothing
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"a clicked 1"}));
+    EXPECT_EQ(ui.visibleAlert(), a);
+    EXPECT_FALSE(ui.answerAlert("确定")) << "an alert on its way out takes no answer";
+    process.advance(QueuedAlert::kDismissDuration - 0.01);
+    EXPECT_EQ(delegate->phases.back(), "a will dismiss");
+    process.advance(0.01);
+    EXPECT_EQ(delegate->phases, (Phases{"a will present", "a did present", "a will dismiss", "a did dismiss",
+                                        "b will present"}));
+    EXPECT_EQ(ui.visibleAlert(), b);
+}
+
 TEST_F(AlertTest, DismissingInCodeTellsTheDelegateNothing) {
     auto a = alert("a"), b = alert("b");
     a->setTag(785);
     a->show();
     b->show();
     ASSERT_EQ(QueuedAlert::alertWithTag(785), a);
-    a->dismissWithClickedButtonIndex(0, false);
+    a->dismissWithClickedButtonIndex(0, true);
+    EXPECT_EQ(ui.visibleAlert(), a) << "an animated dismissal takes its time";
+    process.advance(QueuedAlert::kDismissDuration);
     EXPECT_TRUE(delegate->calls.empty());
     EXPECT_EQ(ui.visibleAlert(), b);
     // A waiting alert dismissed in code never shows.
