@@ -17,7 +17,9 @@ function(courier_library name dir)
   endif()
 endfunction()
 
-# Each folder under tests/ (but support/) is one test program and one ctest entry.
+# Each folder under tests/ (but support/) is one test program and one ctest entry. A program that
+# hangs is stopped after COURIER_TEST_TIMEOUT seconds; ctest then shows its output up to the test
+# that hung.
 function(courier_test_dirs)
   file(GLOB children RELATIVE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/*)
   foreach(child ${children})
@@ -36,7 +38,7 @@ function(courier_test_dirs)
     add_test(NAME ${child} COMMAND test_${child})
     set_tests_properties(${child} PROPERTIES
       ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1;COURIER_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-      TIMEOUT 600)
+      TIMEOUT ${COURIER_TEST_TIMEOUT})
   endforeach()
 endfunction()
 
