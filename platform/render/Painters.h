@@ -15,6 +15,8 @@ class AnnotationView;
 class Label;
 class MapView;
 class QueuedAlert;
+class Slider;
+class Switch;
 class TextField;
 class TextView;
 class WebScrollView;
@@ -27,8 +29,8 @@ namespace painters {
 // What a view casts under itself that its layer does not say: the drawer's centre screen throws a
 // shadow on the drawer it uncovers.
 void underlay(PaintContext& pc, View& view, const Rect& local, const ViewPresentation& presentation);
-// The view's own content, under its subviews.
-void content(PaintContext& pc, View& view, const Rect& bounds);
+// The view's own content, under its subviews, as `presentation` shows it.
+void content(PaintContext& pc, View& view, const Rect& bounds, const ViewPresentation& presentation);
 // What lies over the subviews (a cell's separator and accessory).
 void decorations(PaintContext& pc, View& view, const Rect& bounds);
 
@@ -49,6 +51,10 @@ void map(PaintContext& pc, MapView& view, const Rect& bounds);
 void annotation(PaintContext& pc, AnnotationView& view, const Rect& bounds);
 // The page of a web view, as far as it shows in its scroll view's bounds.
 void webPage(PaintContext& pc, WebScrollView& view, const Rect& bounds);
+// A switch's track and knob with the knob `on` of the way across (0 off, 1 on).
+void switchControl(PaintContext& pc, Switch& view, const Rect& bounds, double on);
+// A slider's two tracks and its thumb standing at `fraction` of the way.
+void slider(PaintContext& pc, Slider& view, const Rect& bounds, double fraction);
 
 // A busy mark of twelve spokes around `centre`; `head` is the brightest.
 void spokes(PaintContext& pc, Point centre, double inner, double outer, double width, const Color& color, int head);

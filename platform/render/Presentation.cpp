@@ -72,6 +72,9 @@ ViewPresentation Presentation::of(const View& view) const {
                 if (from && to) p.transform = mix(from->affine(), to->affine(), t);
             } else if (a.key == "cornerRadius") {
                 between(a, t, p.cornerRadius);
+            } else if (a.key == "value") {
+                double v = 0;
+                if (between(a, t, v)) p.value = v;
             }
         }
     }

@@ -28,6 +28,7 @@ struct ViewPresentation {
         bool leavingAbove = false;
     };
     std::optional<Transition> transition;
+    std::optional<double> value;  // a control's value on its way (a switch's knob, a slider's thumb)
 };
 
 // The presentation values of every view for the frame drawn at `now`: the property animations of

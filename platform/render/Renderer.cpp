@@ -234,7 +234,7 @@ void Renderer::drawLook(PaintContext& pc, const Presentation& presentation, View
     }
     cairo_translate(cr, -p.boundsOrigin.x, -p.boundsOrigin.y);
     const Rect bounds{p.boundsOrigin, size};
-    if (!outsideClip(cr, bounds)) painters::content(pc, view, bounds);
+    if (!outsideClip(cr, bounds)) painters::content(pc, view, bounds, p);
     for (auto& sub : inDrawingOrder(view)) drawView(pc, presentation, *sub);
     painters::decorations(pc, view, bounds);
     cairo_restore(cr);

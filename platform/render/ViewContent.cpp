@@ -11,6 +11,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
@@ -217,7 +219,7 @@ void underlay(PaintContext& pc, View& view, const Rect& local, const ViewPresent
     cairo_pattern_destroy(shade);
 }
 
-void content(PaintContext& pc, View& view, const Rect& bounds) {
+void content(PaintContext& pc, View& view, const Rect& bounds, const ViewPresentation& presentation) {
     if (auto v = dynamic_cast<ProgressHUD*>(&view)) progressHUD(pc, *v, bounds);
     else if (auto v = dynamic_cast<DimmedOverlay*>(&view)) dimmedOverlay(pc, *v, bounds);
     else if (auto v = dynamic_cast<NavigationBar*>(&view)) navigationBar(pc, *v, bounds);
@@ -231,6 +233,8 @@ void content(PaintContext& pc, View& view, const Rect& bounds) {
     else if (auto v = dynamic_cast<MapView*>(&view)) map(pc, *v, bounds);
     else if (auto v = dynamic_cast<AnnotationView*>(&view)) annotation(pc, *v, bounds);
     else if (auto v = dynamic_cast<WebScrollView*>(&view)) webPage(pc, *v, bounds);
+    else if (auto v = dynamic_cast<Switch*>(&view)) switchControl(pc, *v, bounds, presentation.value.value_or(v->isOn()));
+    else if (auto v = dynamic_cast<Slider*>(&view)) slider(pc, *v, bounds, presentation.value.value_or(v->fraction()));
     if (view.drawsContent()) {
         GraphicsContext context;
         view.drawRect(context, bounds);

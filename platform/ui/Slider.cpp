@@ -2,9 +2,34 @@
 
 #include <algorithm>
 
+#include "platform/ui/Animation.h"
+
 namespace platform {
 
-void Slider::setValue(float v, bool) { value_ = std::clamp(v, min_, std::max(min_, max_)); }
+double Slider::fraction() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0; }
+
+Rect Slider::thumbRectForFraction(double fraction) const {
+    const Rect b = bounds();
+    const double travel = std::max(0.0, b.width() - kThumbDiameter);
+    return {b.x() + std::clamp(fraction, 0.0, 1.0) * travel, b.midY() - kThumbDiameter / 2, kThumbDiameter,
+            kThumbDiameter};
+}
+
+void Slider::setValue(float v, bool animated) {
+    const float clamped = std::clamp(v, min_, std::max(min_, max_));
+    if (clamped == value_) return;
+    auto move = [&] {
+        const double from = fraction();
+        value_ = clamped;
+        willAnimate("value", from, fraction());
+    };
+    if (animated) {
+        View::animate(kValueDuration, move);
+        return;
+    }
+    if (auto animator = Animator::ofCurrentProcess()) animator->cancel(*this, "value");  // jumps into place
+    View::performWithoutAnimation(move);
+}
 
 void Slider::setMinimumValue(float v) {
     min_ = v;
@@ -17,10 +42,12 @@ void Slider::setMaximumValue(float v) {
 }
 
 void Slider::track(const Touches& touches) {
-    if (touches.empty() || bounds().width() <= 0) return;
-    double x = touches.front().locationInView(this).x;
-    double fraction = std::clamp(x / bounds().width(), 0.0, 1.0);
-    setValue(static_cast<float>(min_ + fraction * (max_ - min_)));
+    const double travel = bounds().width() - kThumbDiameter;
+    if (touches.empty() || travel <= 0) return;
+    // The thumb's centre follows the finger.
+    const double x = touches.front().locationInView(this).x - bounds().x() - kThumbDiameter / 2;
+    const double f = std::clamp(x / travel, 0.0, 1.0);
+    setValue(static_cast<float>(min_ + f * (max_ - min_)));
 }
 
 void Slider::touchesMoved(const Touches& touches, const Event& event) {

@@ -6,6 +6,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/TextField.h"
 #include "tests/render/OrderRows.h"
 #include "tests/render/RenderScene.h"
@@ -112,6 +114,41 @@ TEST(Screenshot, ButtonsInTheirStates) {
     v.addSubview(bordered);
 
     EXPECT_TRUE(scene.matchesReference("buttons"));
+}
+
+TEST(Screenshot, SwitchesAndSliders) {
+    RenderScene scene("设置");
+    View& v = scene.view();
+    v.setBackgroundColor(Color::rgb255(239, 239, 244));
+    auto addSwitch = [&](double x, double y, bool on) {
+        auto s = std::make_shared<Switch>(Rect{x, y, 0, 0});
+        s->setOn(on);
+        v.addSubview(s);
+        return s;
+    };
+    addSwitch(20, 90, false);
+    addSwitch(90, 90, true);
+    addSwitch(160, 90, true)->setOnTintColor(Color::rgb255(255, 128, 0));
+    addSwitch(230, 90, true)->setEnabled(false);
+    // Half way across: the knob in the middle of a track half turned green.
+    addSwitch(20, 140, false)->setOn(true, true);
+    scene.process().advance(Switch::kToggleDuration / 2);
+    auto addSlider = [&](double y, float value) {
+        auto s = std::make_shared<Slider>(Rect{20, y, 280, 34});
+        s->setValue(value);
+        v.addSubview(s);
+        return s;
+    };
+    addSlider(190, 0);
+    addSlider(230, 0.5f);
+    addSlider(270, 1);
+    auto custom = addSlider(310, 0.3f);
+    custom->setMinimumTrackTintColor(Color::rgb255(255, 128, 0));
+    custom->setMaximumTrackTintColor(Color::rgb255(51, 51, 51));
+    addSlider(350, 0.7f)->setEnabled(false);
+    addSlider(390, 0.6f)->setThumbImage(Image::named("task_btn_renovate.png"), ControlStateNormal);
+
+    EXPECT_TRUE(scene.matchesReference("controls"));
 }
 
 TEST(Screenshot, TextFieldsWithPlaceholderAndCaret) {
