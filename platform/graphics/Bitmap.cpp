@@ -6,9 +6,12 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <utility>
 
 #include "platform/graphics/QuickPng.h"
 
@@ -61,16 +64,118 @@ cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int
     return CAIRO_STATUS_SUCCESS;
 }
 
-// libjpeg reports fatal errors through a callback that must not return.
+// libjpeg gives up by jumping out of its calls (longjmp), past any destructor on the way. So the
+// functions that hold the setjmp keep nothing that needs one: the state of a read or a write is
+// plain data on the heap, owned and cleaned up by the caller, which the jump never crosses.
 struct JpegError {
     jpeg_error_mgr mgr;
     std::jmp_buf jump;
 };
-void jpegFail(j_common_ptr info) {
+[[noreturn]] void jpegFail(j_common_ptr info) {
     auto* err = reinterpret_cast<JpegError*>(info->err);
     std::longjmp(err->jump, 1);
 }
-void jpegQuiet(j_common_ptr, int) {}
+// A warning (level -1) means corrupt or missing data: a picture with a grey or garbled part is no
+// picture. Trace messages are dropped.
+void jpegWarn(j_common_ptr info, int level) {
+    if (level < 0) jpegFail(info);
+}
+void quietErrors(JpegError& err, jpeg_error_mgr*& slot) {
+    slot = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegFail;
+    err.mgr.emit_message = jpegWarn;
+}
+
+struct JpegRead {
+    jpeg_decompress_struct info;
+    JpegError err;
+    bool created;
+    cairo_surface_t* surface;
+    JSAMPLE* line;
+    ~JpegRead() {
+        if (created) jpeg_destroy_decompress(&info);
+        std::free(line);
+        if (surface) cairo_surface_destroy(surface);
+    }
+};
+
+// Decodes `bytes` into r->surface; false when libjpeg gives up or finds the data corrupt.
+bool readJpeg(JpegRead* r, const std::uint8_t* bytes, std::size_t size) {
+    if (setjmp(r->err.jump)) return false;
+    jpeg_create_decompress(&r->info);
+    r->created = true;
+    jpeg_mem_src(&r->info, bytes, static_cast<unsigned long>(size));
+    if (jpeg_read_header(&r->info, TRUE) != JPEG_HEADER_OK || !decodable(r->info.image_width, r->info.image_height))
+        return false;
+    r->info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&r->info);
+    const int w = static_cast<int>(r->info.output_width), h = static_cast<int>(r->info.output_height);
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || r->info.output_components != 3) return false;
+    r->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    r->line = static_cast<JSAMPLE*>(std::malloc(static_cast<std::size_t>(w) * 3));
+    if (cairo_surface_status(r->surface) != CAIRO_STATUS_SUCCESS || !r->line) return false;
+    cairo_surface_flush(r->surface);
+    const int stride = cairo_image_surface_get_stride(r->surface);
+    unsigned char* pixels = cairo_image_surface_get_data(r->surface);
+    while (r->info.output_scanline < r->info.output_height) {
+        auto* dst = reinterpret_cast<std::uint32_t*>(pixels + static_cast<int>(r->info.output_scanline) * stride);
+        JSAMPROW rows[1] = {r->line};
+        jpeg_read_scanlines(&r->info, rows, 1);
+        for (int x = 0; x < w; ++x) {
+            dst[x] = 0xFF000000u | (std::uint32_t(r->line[x * 3]) << 16) | (std::uint32_t(r->line[x * 3 + 1]) << 8) |
+                     std::uint32_t(r->line[x * 3 + 2]);
+        }
+    }
+    jpeg_finish_decompress(&r->info);
+    cairo_surface_mark_dirty(r->surface);
+    return true;
+}
+
+struct JpegWrite {
+    jpeg_compress_struct info;
+    JpegError err;
+    bool created;
+    unsigned char* buffer;
+    unsigned long size;
+    JSAMPLE* line;
+    ~JpegWrite() {
+        if (created) jpeg_destroy_compress(&info);
+        std::free(buffer);
+        std::free(line);
+    }
+};
+
+// Encodes `surface` (premultiplied: the picture over black) into w->buffer; false when libjpeg gives up.
+bool writeJpeg(JpegWrite* w, cairo_surface_t* surface, int quality) {
+    if (setjmp(w->err.jump)) return false;
+    jpeg_create_compress(&w->info);
+    w->created = true;
+    jpeg_mem_dest(&w->info, &w->buffer, &w->size);
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    w->info.image_width = static_cast<JDIMENSION>(width);
+    w->info.image_height = static_cast<JDIMENSION>(height);
+    w->info.input_components = 3;
+    w->info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&w->info);
+    jpeg_set_quality(&w->info, quality, TRUE);
+    w->line = static_cast<JSAMPLE*>(std::malloc(static_cast<std::size_t>(width) * 3));
+    if (!w->line) return false;
+    jpeg_start_compress(&w->info, TRUE);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* pixels = cairo_image_surface_get_data(surface);
+    while (w->info.next_scanline < w->info.image_height) {
+        auto* src = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<int>(w->info.next_scanline) * stride);
+        for (int x = 0; x < width; ++x) {
+            w->line[x * 3] = static_cast<JSAMPLE>((src[x] >> 16) & 0xFF);
+            w->line[x * 3 + 1] = static_cast<JSAMPLE>((src[x] >> 8) & 0xFF);
+            w->line[x * 3 + 2] = static_cast<JSAMPLE>(src[x] & 0xFF);
+        }
+        JSAMPROW rows[1] = {w->line};
+        jpeg_write_scanlines(&w->info, rows, 1);
+    }
+    jpeg_finish_compress(&w->info);
+    return true;
+}
 
 std::uint32_t* row(cairo_surface_t* s, int y) {
     return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
@@ -127,47 +232,10 @@ std::shared_ptr<Bitmap> Bitmap::decodePNG(const std::vector<std::uint8_t>& bytes
 
 std::shared_ptr<Bitmap> Bitmap::decodeJPEG(const std::vector<std::uint8_t>& bytes) {
     if (!isJPEG(bytes)) return nullptr;
-    jpeg_decompress_struct info;
-    JpegError err;
-    info.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = jpegFail;
-    err.mgr.emit_message = jpegQuiet;
-    // Only plain data may live across the jump: the result is created after the header is read.
-    cairo_surface_t* volatile surface = nullptr;
-    if (setjmp(err.jump)) {
-        jpeg_destroy_decompress(&info);
-        if (surface) cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !decodable(info.image_width, info.image_height)) {
-        jpeg_destroy_decompress(&info);
-        return nullptr;
-    }
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    int w = static_cast<int>(info.output_width), h = static_cast<int>(info.output_height);
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || info.output_components != 3) {
-        jpeg_destroy_decompress(&info);
-        return nullptr;
-    }
-    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_surface_flush(surface);
-    std::vector<JSAMPLE> line(static_cast<std::size_t>(w) * 3);
-    while (info.output_scanline < info.output_height) {
-        int y = static_cast<int>(info.output_scanline);
-        JSAMPROW rows[1] = {line.data()};
-        jpeg_read_scanlines(&info, rows, 1);
-        std::uint32_t* dst = row(surface, y);
-        for (int x = 0; x < w; ++x) {
-            dst[x] = 0xFF000000u | (std::uint32_t(line[x * 3]) << 16) | (std::uint32_t(line[x * 3 + 1]) << 8) |
-                     std::uint32_t(line[x * 3 + 2]);
-        }
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    cairo_surface_mark_dirty(surface);
+    auto read = std::make_unique<JpegRead>();
+    quietErrors(read->err, read->info.err);
+    if (!readJpeg(read.get(), bytes.data(), bytes.size())) return nullptr;
+    cairo_surface_t* surface = std::exchange(read->surface, nullptr);
     return std::shared_ptr<Bitmap>(new Bitmap(surface));
 }
 
@@ -269,44 +337,11 @@ std::vector<std::uint8_t> Bitmap::encodePNG(PngEffort effort) const {
 
 std::vector<std::uint8_t> Bitmap::encodeJPEG(double quality) const {
     cairo_surface_flush(surface_);
-    jpeg_compress_struct info;
-    JpegError err;
-    info.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = jpegFail;
-    err.mgr.emit_message = jpegQuiet;
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    if (setjmp(err.jump)) {
-        jpeg_destroy_compress(&info);
-        std::free(buffer);
-        return {};
-    }
-    jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(width_);
-    info.image_height = static_cast<JDIMENSION>(height_);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    int q = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
-    jpeg_set_quality(&info, std::max(q, 1), TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> line(static_cast<std::size_t>(width_) * 3);
-    while (info.next_scanline < info.image_height) {
-        const std::uint32_t* src = row(surface_, static_cast<int>(info.next_scanline));
-        for (int x = 0; x < width_; ++x) {  // premultiplied values are the picture over black
-            line[x * 3] = static_cast<JSAMPLE>((src[x] >> 16) & 0xFF);
-            line[x * 3 + 1] = static_cast<JSAMPLE>((src[x] >> 8) & 0xFF);
-            line[x * 3 + 2] = static_cast<JSAMPLE>(src[x] & 0xFF);
-        }
-        JSAMPROW rows[1] = {line.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<std::uint8_t> out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
+    auto write = std::make_unique<JpegWrite>();
+    quietErrors(write->err, write->info.err);
+    const int q = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
+    if (!writeJpeg(write.get(), surface_, std::max(q, 1))) return {};
+    return std::vector<std::uint8_t>(write->buffer, write->buffer + write->size);
 }
 
 }  // namespace platform

@@ -88,6 +88,25 @@ TEST(GraphicsTest, PicturesDeclaringMorePixelsThanTheLimitAreNotDecoded) {
     }
 }
 
+// A picture broken off or damaged part-way through its pixels is no picture (not one with a grey or
+// garbled part), and failing leaves nothing behind (the sanitizers' leak check runs on exit).
+TEST(GraphicsTest, AJpegCorruptedMidStreamFailsCleanly) {
+    auto b = Bitmap::create(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            b->setPixel(x, y, {static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4),
+                               static_cast<std::uint8_t>((x * y) % 256), 255});
+    const auto jpeg = b->encodeJPEG(0.9);
+    ASSERT_TRUE(Bitmap::decodeJPEG(jpeg));
+    const auto middle = static_cast<long>(jpeg.size() / 2);
+
+    std::vector<std::uint8_t> truncated(jpeg.begin(), jpeg.begin() + middle);
+    EXPECT_EQ(Bitmap::decodeJPEG(truncated), nullptr);
+    auto flipped = jpeg;
+    for (long i = middle; i < middle + 16; ++i) flipped[static_cast<std::size_t>(i)] ^= 0x5A;
+    EXPECT_EQ(Bitmap::decodeJPEG(flipped), nullptr);
+}
+
 TEST(GraphicsTest, QuarterTurnsAreExactAndScalingResamples) {
     auto b = quadrants();
     auto turned = b->rotated(M_PI / 2);  // clockwise: the bottom-left corner comes to the top-left
