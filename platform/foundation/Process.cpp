@@ -40,6 +40,8 @@ Process::~Process() {
 
 Process& Process::current() {
     if (!gCurrent) throw std::logic_error("no current Process");
+    // Its single instances are the main thread's; a worker uses what it was handed instead.
+    gCurrent->runLoop_->requireMainThread("Process::current");
     return *gCurrent;
 }
 

@@ -14,7 +14,8 @@ namespace platform {
 // One running app: its main run loop, its sandbox folder (Documents/, the defaults file), its
 // services (HTTP client, reachability, location, push ...) and the single instances that the app
 // reaches through class operations. A test makes a fresh Process, so nothing leaks between tests.
-// Exactly one Process is current at a time; creating one makes it current.
+// Exactly one Process is current at a time; creating one makes it current. It belongs to the thread
+// that made it (its run loop's main thread): other threads are handed what they need.
 class Process {
 public:
     struct Options {

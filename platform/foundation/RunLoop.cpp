@@ -4,12 +4,15 @@
 #include <cassert>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace platform {
 
 void Timer::invalidate() {
     if (!valid_) return;
+    if (loop_) loop_->requireMainThread("Timer::invalidate");
     valid_ = false;
     if (loop_ && entry_) loop_->unschedule(entry_);
     entry_ = 0;
@@ -18,6 +21,7 @@ void Timer::invalidate() {
 
 void Timer::fire() {
     if (!valid_) return;
+    if (loop_) loop_->requireMainThread("Timer::fire");
     auto self = shared_from_this();
     auto cb = callback_;
     if (cb) cb(*this);
@@ -29,6 +33,16 @@ RunLoop::RunLoop(std::shared_ptr<Clock> clock)
 
 RunLoop::~RunLoop() { discardPendingWork(); }
 
+void RunLoop::requireMainThread(const char* call) const {
+#ifndef NDEBUG
+    if (isMainThread()) return;
+    std::fprintf(stderr, "%s was called off the main thread: only post() may come from other threads\n", call);
+    std::abort();
+#else
+    (void)call;
+#endif
+}
+
 void RunLoop::stopWorker() {
     {
         std::lock_guard lock(workerMutex_);
@@ -39,6 +53,7 @@ void RunLoop::stopWorker() {
 }
 
 void RunLoop::discardPendingWork() {
+    requireMainThread("RunLoop::discardPendingWork");
     stopWorker();
     // Releasing a task can run destructors that post or schedule again; those are dropped on the
     // next round. Each round takes the containers out first, so such calls see a consistent loop.
@@ -101,12 +116,17 @@ void RunLoop::unschedule(std::uint64_t seq) {
 }
 
 RunLoop::TaskId RunLoop::postAfter(double delay, Task task) {
+    requireMainThread("RunLoop::postAfter");
     return schedule(now() + std::max(0.0, delay), Scheduled{0, std::move(task), nullptr});
 }
 
-void RunLoop::cancel(TaskId id) { unschedule(id); }
+void RunLoop::cancel(TaskId id) {
+    requireMainThread("RunLoop::cancel");
+    unschedule(id);
+}
 
 std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, bool repeats, Timer::Callback callback) {
+    requireMainThread("RunLoop::scheduleTimer");
     // The phone treats a non-positive interval as 0.1 ms; keep that so a zero never spins.
     if (!(interval > 0)) interval = 0.0001;
     std::shared_ptr<Timer> timer(new Timer(this, interval, repeats, std::move(callback)));
@@ -138,6 +158,7 @@ void RunLoop::fireTimer(const std::shared_ptr<Timer>& timer) {
 }
 
 void RunLoop::runPending() {
+    requireMainThread("RunLoop::runPending");
     for (;;) {
         Task task;
         {
@@ -168,6 +189,7 @@ bool RunLoop::runOneDue(double upTo) {
 
 void RunLoop::advance(double seconds) {
     if (!clock_->isVirtual()) throw std::logic_error("RunLoop::advance needs a virtual clock");
+    requireMainThread("RunLoop::advance");
     double target = now() + std::max(0.0, seconds);
     runPending();
     while (runOneDue(target)) runPending();
@@ -176,6 +198,7 @@ void RunLoop::advance(double seconds) {
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& done, double limitSeconds) {
+    requireMainThread("RunLoop::runUntil");
     using steady = std::chrono::steady_clock;
     auto end = steady::now() + std::chrono::duration_cast<steady::duration>(std::chrono::duration<double>(limitSeconds));
     for (;;) {
@@ -197,6 +220,7 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double limitSeconds) {
 }
 
 double RunLoop::secondsUntilNextDeadline(double fallback) const {
+    requireMainThread("RunLoop::secondsUntilNextDeadline");
     {
         std::lock_guard lock(postedMutex_);
         if (!posted_.empty()) return 0;
@@ -218,6 +242,7 @@ void RunLoop::waitForWork(double maxWait) {
 }
 
 void RunLoop::runOnce(double maxWait) {
+    requireMainThread("RunLoop::runOnce");
     runDue();
     waitForWork(maxWait);
     runDue();
@@ -225,6 +250,7 @@ void RunLoop::runOnce(double maxWait) {
 
 void RunLoop::run() {
     // stop() ends the innermost run only; the run around it goes on until its own stop().
+    requireMainThread("RunLoop::run");
     int depth = ++runDepth_;
     for (;;) {
         runDue();
@@ -235,9 +261,15 @@ void RunLoop::run() {
     --runDepth_;
 }
 
-void RunLoop::stop() { stopAt_ = runDepth_; }
+void RunLoop::stop() {
+    requireMainThread("RunLoop::stop");
+    stopAt_ = runDepth_;
+}
 
-std::size_t RunLoop::pendingDeadlines() const { return deadlines_.size(); }
+std::size_t RunLoop::pendingDeadlines() const {
+    requireMainThread("RunLoop::pendingDeadlines");
+    return deadlines_.size();
+}
 
 void RunLoop::dispatchBackground(Task work) {
     std::lock_guard lock(workerMutex_);
@@ -263,6 +295,7 @@ void RunLoop::workerMain() {
 }
 
 std::size_t RunLoop::drainWorkers() {
+    requireMainThread("RunLoop::drainWorkers");
     std::size_t ran = 0;
     for (;;) {
         Task work;

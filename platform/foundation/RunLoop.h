@@ -45,6 +45,10 @@ private:
 // The one main run loop: posted work, delayed work, timers, and completions from other threads.
 // With a virtual clock, advance() runs everything due in time order without sleeping; equal
 // deadlines run in the order they were scheduled. With the system clock, run()/runFor() wait.
+//
+// The thread that made the loop is its main thread. Only post(), now(), dispatchBackground() and
+// setWakeHandler() may be called from others; the rest stop the program when called off the main
+// thread (in builds with assertions), since they touch the loop's state without a lock.
 class RunLoop {
 public:
     using Task = std::function<void()>;
@@ -96,6 +100,9 @@ public:
     // is released while the Process and its single instances can still be reached.
     void discardPendingWork();
     bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+    // Stops the program with a message naming `call` unless this is the main thread (in builds
+    // with assertions).
+    void requireMainThread(const char* call) const;
 
 private:
     friend class Timer;

@@ -265,6 +265,12 @@ struct Finished {
     HttpResult result;
 };
 
+// What a dropped completion holds (a screen, a timer) belongs to its loop's thread: it is
+// destroyed there, uncalled.
+void dropCompletion(CurlHttpClient::Job& job) {
+    if (job.completion && job.loop) job.loop->post([dropped = std::move(job.completion)] {});
+}
+
 void deliver(Finished finished) {
     auto& job = *finished.job;
     if (job.waiter) {
@@ -446,6 +452,7 @@ CurlHttpClient::~CurlHttpClient() {
     std::lock_guard lock(transfers_->mutex);
     for (auto& [easy, job] : transfers_->active) {
         curl_multi_remove_handle(transfers_->multi, easy);
+        dropCompletion(*job);
         if (!job->waiter) continue;
         HttpResult result;
         result.error = {HttpErrorCode::Cancelled, "the HTTP client is shutting down"};
@@ -542,10 +549,13 @@ void CurlHttpClient::threadMain() {
             t.act(CURL_SOCKET_TIMEOUT, 0, done);
         }
     }
-    // Shutting down: what finished meanwhile goes to synchronous callers only.
+    // Shutting down: what finished meanwhile goes to synchronous callers only; a dropped completion
+    // goes to its loop uncalled, to be destroyed there.
     lock.unlock();
-    for (auto& finished : done)
+    for (auto& finished : done) {
         if (finished.job->waiter) deliver(std::move(finished));
+        else dropCompletion(*finished.job);
+    }
 }
 
 }  // namespace platform

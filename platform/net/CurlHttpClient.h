@@ -18,7 +18,7 @@ namespace platform {
 //
 // Completions are posted to the run loop that was current when the request was started. The
 // client must go before those loops do (a Process that holds it destroys it first); requests still
-// in flight then are dropped without their completions.
+// in flight then are dropped: their completions are not called, and are destroyed on their loops.
 class CurlHttpClient final : public HttpClient {
 public:
     CurlHttpClient();

@@ -46,8 +46,7 @@ bool matchesWhole(const char* pattern, const std::optional<std::string>& text) {
 
 // The indicator belongs to the main thread; downloads on the worker switch it from there. Not
 // counted: when two downloads overlap, the first to finish switches it off.
-void setNetworkIndicator(bool visible) {
-    auto& loop = platform::mainLoop();
+void setNetworkIndicator(bool visible, platform::RunLoop& loop) {
     auto apply = [visible] { platform::Application::sharedApplication()->setNetworkActivityIndicatorVisible(visible); };
     if (loop.isMainThread()) apply();
     else loop.post(apply);
@@ -81,22 +80,32 @@ std::optional<ICUtility::Bytes> ICUtility::dataSynFromUrl(const std::string& url
 
 std::optional<ICUtility::Bytes> ICUtility::dataSynFromUrl(const std::string& url,
                                                          const std::shared_ptr<platform::HttpClient>& client) {
+    return dataSynFromUrl(url, client, platform::mainLoop());
+}
+
+std::optional<ICUtility::Bytes> ICUtility::dataSynFromUrl(const std::string& url,
+                                                         const std::shared_ptr<platform::HttpClient>& client,
+                                                         platform::RunLoop& main) {
     if (!client || !isDownloadableUrl(url)) return std::nullopt;
     std::optional<Bytes> bytes;
-    networkIndicatorBlock([&] {
+    networkIndicatorBlock(
+        [&] {
         platform::HttpRequest request = platform::HttpRequest::get(url);
         request.maxBodyBytes = platform::HttpRequest::kMaxPictureBytes;
         platform::HttpResult result = client->send(std::move(request));
         // An empty answer is no picture either: stored, it would be a hit for ever.
         if (result.answered() && result.statusIsSuccess() && !result.body.empty()) bytes = std::move(result.body);
-    });
+        },
+        main);
     return bytes;
 }
 
-void ICUtility::networkIndicatorBlock(const std::function<void()>& work) {
-    setNetworkIndicator(true);
+void ICUtility::networkIndicatorBlock(const std::function<void()>& work) { networkIndicatorBlock(work, platform::mainLoop()); }
+
+void ICUtility::networkIndicatorBlock(const std::function<void()>& work, platform::RunLoop& main) {
+    setNetworkIndicator(true, main);
     work();
-    setNetworkIndicator(false);
+    setNetworkIndicator(false, main);
 }
 
 void ICUtility::imageAsynDownloadImageView(const std::shared_ptr<platform::ImageView>& imageView,

@@ -11,6 +11,7 @@
 namespace platform {
 class Button;
 class HttpClient;
+class RunLoop;
 class ImageView;
 }  // namespace platform
 
@@ -27,8 +28,13 @@ public:
     // address and the answer is a 2xx with a body: an error page is never taken for a picture.
     static std::optional<Bytes> dataSynFromUrl(const std::string& url);
     static std::optional<Bytes> dataSynFromUrl(const std::string& url, const std::shared_ptr<platform::HttpClient>& client);
-    // Shows the status bar's network activity indicator around `work`.
+    // The same on a worker, which switches the indicator through the main loop it was handed.
+    static std::optional<Bytes> dataSynFromUrl(const std::string& url, const std::shared_ptr<platform::HttpClient>& client,
+                                               platform::RunLoop& main);
+    // Shows the status bar's network activity indicator around `work`; `main` is the main loop,
+    // where the indicator is switched (taken from the process on the main thread).
     static void networkIndicatorBlock(const std::function<void()>& work);
+    static void networkIndicatorBlock(const std::function<void()>& work, platform::RunLoop& main);
 
     // Pictures for an image view or a button's normal state, through the cache file at `path`: a
     // hit is applied at once (setDone(false)); a miss calls begin, downloads on the worker queue,

@@ -17,8 +17,9 @@ std::optional<ImageCache::Bytes> ImageCache::readCached(const std::optional<std:
 }
 
 std::optional<ImageCache::Bytes> ImageCache::fetch(const std::optional<std::string>& path, const std::string& url,
-                                                   const std::shared_ptr<platform::HttpClient>& client) {
-    auto bytes = ICUtility::dataSynFromUrl(url, client);
+                                                   const std::shared_ptr<platform::HttpClient>& client,
+                                                   platform::RunLoop& main) {
+    auto bytes = ICUtility::dataSynFromUrl(url, client, main);
     if (bytes && path && ICFileManager::checkAndcreateFolderForFilePath(path))
         platform::FileManager::writeAtomically(*path, *bytes);
     return bytes;
@@ -27,7 +28,7 @@ std::optional<ImageCache::Bytes> ImageCache::fetch(const std::optional<std::stri
 std::optional<ImageCache::Bytes> ImageCache::loadSync(std::string_view category, const std::string& url) {
     auto path = pathForUrl(category, url);
     if (auto cached = readCached(path)) return cached;
-    return fetch(path, url, platform::HttpClient::current());
+    return fetch(path, url, platform::HttpClient::current(), platform::mainLoop());
 }
 
 void ImageCache::loadAsync(std::string_view category, const std::string& url, Done done) {
@@ -42,7 +43,7 @@ void ImageCache::loadAsyncToPath(const std::optional<std::string>& path, const s
     auto& loop = platform::mainLoop();
     // The client is taken here, on the main thread; the worker only uses it.
     loop.dispatchBackground([&loop, path, url, client = platform::HttpClient::current(), done = std::move(done)]() mutable {
-        auto bytes = fetch(path, url, client);
+        auto bytes = fetch(path, url, client, loop);
         loop.post([bytes = std::move(bytes), done = std::move(done)]() mutable { done(std::move(bytes)); });
     });
 }

@@ -7,6 +7,7 @@
 
 namespace platform {
 class HttpClient;
+class RunLoop;
 }
 
 // Downloaded pictures kept as files, one per picture, under Documents/doc/<category>/, named after
@@ -29,8 +30,9 @@ public:
     // Same, for a cache path that the caller built.
     static void loadAsyncToPath(const std::optional<std::string>& path, const std::string& url, Done done);
 
-    // Downloads `url` through `client` and, when bytes came back, stores them at `path`. Any thread.
+    // Downloads `url` through `client` and, when bytes came back, stores them at `path`. Any thread:
+    // `main` is the main loop, which the download's indicator goes through.
     static std::optional<Bytes> fetch(const std::optional<std::string>& path, const std::string& url,
-                                      const std::shared_ptr<platform::HttpClient>& client);
+                                      const std::shared_ptr<platform::HttpClient>& client, platform::RunLoop& main);
     static std::optional<Bytes> readCached(const std::optional<std::string>& path);
 };

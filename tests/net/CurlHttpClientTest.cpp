@@ -228,3 +228,36 @@ TEST_F(CurlHttpClientTest, ServerThatSaysNothingForTheTimeoutIsATimeout) {
     gate->open();
     EXPECT_EQ(result.error.code, HttpErrorCode::TimedOut) << result.error.message;
 }
+
+// A completion holds what its screen holds; when the client goes with the request in flight, the
+// completion is never called and is let go on the main thread, not on the client's own.
+TEST_F(CurlHttpClientTest, ACompletionDroppedAtShutdownIsDestroyedOnTheMainThread) {
+    struct Held {
+        std::shared_ptr<std::optional<std::thread::id>> destroyedOn = std::make_shared<std::optional<std::thread::id>>();
+        ~Held() {
+            if (destroyedOn) *destroyedOn = std::this_thread::get_id();
+        }
+        Held() = default;
+        Held(const Held&) = delete;
+    };
+    auto gate = server.gate();
+    platform::RunLoop* loop = &app.loop();
+    server.on("/slow", [gate, loop](const LoopbackServer::Received&) {
+        loop->post([] {});  // wakes runUntil: the request has arrived
+        gate->wait();
+        return reply(200, "text/html", "{}");
+    });
+    auto held = std::make_shared<Held>();
+    auto destroyedOn = held->destroyedOn;
+    auto called = std::make_shared<bool>(false);
+    ASSERT_TRUE(client->postForm(server.url("/slow"), {}, [held, called](const HttpResult&) { *called = true; }));
+    ASSERT_TRUE(client->postForm(server.url("/slow"), {}, [called](const HttpResult&) { *called = true; }));
+    held.reset();
+    ASSERT_TRUE(app.loop().runUntil([&] { return server.requestCount() >= 1; }, kWallLimit));
+    client.reset();
+    gate->open();
+    app.loop().runPending();
+    EXPECT_FALSE(*called);
+    ASSERT_TRUE(destroyedOn->has_value());
+    EXPECT_EQ(**destroyedOn, std::this_thread::get_id());
+}

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/Process.h"
 #include "tests/support/TestProcess.h"
 
 using testing_support::TestProcess;
@@ -195,4 +198,50 @@ TEST(RunLoop, WorkLeftAtExitIsDroppedWhileItsProcessIsStillCurrent) {
         loop.dispatchBackground([s = std::make_shared<Screen>(&app.process(), &seenCurrent)] {});
     }
     EXPECT_EQ(seenCurrent, 4);
+}
+
+// What the loop keeps without a lock is the main thread's: a call from another thread is a fault
+// that stops the program at once, where it would otherwise race and corrupt the loop now and then.
+TEST(RunLoopDeathTest, MainOnlyCallsFromAnotherThreadStopTheProgram) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is compiled out of builds without assertions";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<std::pair<const char*, std::function<void(platform::RunLoop&)>>> calls = {
+        {"RunLoop::postAfter", [](platform::RunLoop& loop) { loop.postAfter(1, [] {}); }},
+        {"RunLoop::scheduleTimer", [](platform::RunLoop& loop) { loop.scheduleTimer(1, false, [](platform::Timer&) {}); }},
+        {"RunLoop::runPending", [](platform::RunLoop& loop) { loop.runPending(); }},
+        {"Process::current", [](platform::RunLoop&) { platform::Process::current(); }},
+    };
+    for (const auto& [name, call] : calls) {
+        EXPECT_DEATH(
+            {
+                TestProcess app;
+                std::thread other([&] { call(app.loop()); });
+                other.join();
+            },
+            std::string(name) + " was called off the main thread")
+            << name;
+    }
+}
+
+TEST(RunLoop, AWorkerOfARealLoopReportsThroughTheLoopItWasHanded) {
+    auto home = testing_support::TestProcess::makeTempHome();
+    {
+        platform::Process process({std::make_shared<platform::SystemClock>(), home});
+        auto& loop = process.runLoop();
+        std::thread::id ranOn, reportedOn;
+        bool reported = false;
+        loop.dispatchBackground([&loop, &ranOn, &reportedOn, &reported] {
+            ranOn = std::this_thread::get_id();
+            loop.post([&] {
+                reportedOn = std::this_thread::get_id();
+                reported = true;
+            });
+        });
+        ASSERT_TRUE(loop.runUntil([&] { return reported; }, 20));
+        EXPECT_NE(ranOn, std::this_thread::get_id());
+        EXPECT_EQ(reportedOn, std::this_thread::get_id());
+    }
+    std::filesystem::remove_all(home);
 }

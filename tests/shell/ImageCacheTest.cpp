@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "platform/foundation/FileManager.h"
+#include "platform/net/CurlHttpClient.h"
+#include "platform/ui/Application.h"
 #include "session/AppConfigManager.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/ScriptedHttpClient.h"
 #include "tests/support/TestProcess.h"
 #include "util/ICFileManager.h"
@@ -182,4 +185,31 @@ TEST(ICFileManager, CheckAndCreateFolderMakesTheMissingFolders) {
     EXPECT_FALSE(ICFileManager::checkAndcreateFolderForFilePath(std::nullopt));
     EXPECT_FALSE(ICFileManager::checkAndcreateFolderForFilePath(std::string()));
     EXPECT_FALSE(ICFileManager::checkAndcreateFolderForFilePath(std::string("/rootfile")));
+}
+
+// With the hosts' real worker thread and HTTP client: the worker downloads and reports through
+// the main loop it was handed (the process's single instances are the main thread's alone).
+TEST(ImageCache, ADownloadOnARealWorkerReportsThroughTheMainLoop) {
+    testing_support::LoopbackServer server;
+    testing_support::LoopbackServer::Reply picture;
+    picture.contentType = "image/png";
+    picture.body = "\x89PNG-bytes";
+    server.reply("/a.png", picture);
+    auto home = TestProcess::makeTempHome();
+    {
+        platform::Process process({std::make_shared<platform::SystemClock>(), home});
+        process.set<platform::HttpClient>(std::make_shared<platform::CurlHttpClient>());
+        std::optional<std::string> got;
+        bool done = false;
+        ImageCache::loadAsync("adImage", server.url("/a.png"), [&](std::optional<std::string> bytes) {
+            got = std::move(bytes);
+            done = true;
+        });
+        ASSERT_TRUE(process.runLoop().runUntil([&] { return done; }, 20));
+        EXPECT_EQ(got, picture.body);
+        EXPECT_TRUE(ImageCache::readCached(ImageCache::pathForUrl("adImage", server.url("/a.png"))));
+        process.runLoop().runPending();
+        EXPECT_FALSE(platform::Application::sharedApplication()->isNetworkActivityIndicatorVisible());
+    }
+    std::filesystem::remove_all(home);
 }
