@@ -258,6 +258,7 @@ TEST(AppManagerEndpoints, OrderHallBeforeAnyFixSendsTheDefaultCoordinates) {
 TEST(AppManagerEndpoints, SmsCodeWhileOfflineReturnsFalseAndShowsTheOfflineToast) {
     ApiWorld world;
     world.reachability->setStatus(platform::NetworkStatus::NotReachable);
+    world.advance(0);
     int calls = 0;
     EXPECT_FALSE(world.client->getSmsCode("13800000000", 1, 1, [&](auto, auto) { ++calls; }));
     EXPECT_EQ(world.http->count(), 0u);

@@ -152,6 +152,7 @@ TEST(WKRequestBase, OfflineSendsNothingShowsTheOfflineToastAndNeverCallsBack) {
     for (std::optional<std::string> hint : {std::optional<std::string>("正在登录"), std::optional<std::string>()}) {
         ApiWorld world;
         world.reachability->setStatus(platform::NetworkStatus::NotReachable);
+        world.advance(0);
         Seen seen;
         EXPECT_FALSE(WKRequestBase::sendPostWithUrl(kUrl, {}, recorder(seen), hint));
         EXPECT_EQ(world.http->count(), 0u);
@@ -174,8 +175,10 @@ TEST(WKRequestBase, NetworkCheckOnItsOwn) {
     EXPECT_TRUE(WKRequestBase::checkNetworkState());
     EXPECT_TRUE(world.toastTexts().empty());
     world.reachability->setStatus(platform::NetworkStatus::ReachableViaWWAN);
+    world.advance(0);
     EXPECT_TRUE(WKRequestBase::checkNetworkState());
     world.reachability->setStatus(platform::NetworkStatus::NotReachable);
+    world.advance(0);
     EXPECT_FALSE(WKRequestBase::checkNetworkState());
     EXPECT_EQ(world.toastTexts(), std::vector<std::string>{"请检测您的网络连接"});
 }

@@ -284,6 +284,7 @@ TEST(NetworkChange, ToastsOnTheClock) {
         app.advance(5);  // the hall's own offline toast goes
         ASSERT_TRUE(app.toastTexts().empty());
         app.reachability->setStatus(c.to);
+        app.settle();
         EXPECT_EQ(app.toastTexts(), std::vector<std::string>{c.text});
         EXPECT_EQ(app.toastIcons(), std::vector<std::string>{c.icon});
         app.advance(c.shows - 0.01);

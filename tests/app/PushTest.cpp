@@ -124,6 +124,7 @@ std::shared_ptr<InServiceViewController> arrange(AppHarness& app, Screen screen,
     if (screen == Screen::Hall && orderAlertOpen) {
         app.centerNav()->pushViewController(std::make_shared<ViewController>(), false);
         app.push->deliver(kNewOrder);
+        app.settle();
         app.centerNav()->popViewControllerAnimated(false);
         orderAlertOpen = false;
     }
@@ -208,6 +209,7 @@ TEST(PushRouting, TheOrderAlertLeadsBackToTheHallInItsStack) {
 
     shell_test::HallRefreshes refreshes(app);
     app.push->deliver(kNewOrder);
+    app.settle();
     EXPECT_EQ(refreshes.count(), 1) << "new orders reach the hall again";
 }
 
@@ -232,6 +234,7 @@ TEST(PushRouting, TheOrderAlertOverAScreenWithoutAStackOnlyClearsTheFlag) {
     auto bare = std::make_shared<ViewController>();
     hallOf(app)->presentViewController(bare, false);
     app.push->deliver(kNewOrder);
+    app.settle();
     ASSERT_TRUE(app.delegate->isOrderAVShow());
     ASSERT_TRUE(app.ui.answerAlert("确定"));
     app.advance(1);
@@ -244,6 +247,7 @@ TEST(PushRouting, ANoticeAlertOnlyCloses) {
     auto other = std::make_shared<ViewController>();
     app.centerNav()->pushViewController(other, false);
     app.push->deliver(Json{{"type", "dayBalance"}, {"title", "日结"}, {"content", "已到账"}});
+    app.settle();
     ASSERT_TRUE(app.ui.answerAlert("确定"));
     app.advance(1);
     EXPECT_EQ(app.delegate->getVisiableVC(), other);

@@ -40,6 +40,7 @@ TEST(Reachability, StartingPostsNothingAndOnlyChangesAreTold) {
 
     monitor->setStatus(NetworkStatus::NotReachable);  // not started yet: nobody hears
     monitor->setStatus(NetworkStatus::ReachableViaWiFi);
+    app.loop().runPending();
     monitor->startNotifier();
     app.advance(10);
     EXPECT_TRUE(log.seen.empty());
@@ -47,11 +48,14 @@ TEST(Reachability, StartingPostsNothingAndOnlyChangesAreTold) {
     monitor->setStatus(NetworkStatus::ReachableViaWiFi);  // no change
     monitor->setStatus(NetworkStatus::NotReachable);
     monitor->setStatus(NetworkStatus::ReachableViaWWAN);
+    EXPECT_TRUE(log.seen.empty()) << "a change is told on the main loop, as the host's monitor tells it";
+    app.loop().runPending();
     EXPECT_EQ(log.seen, (std::vector<NetworkStatus>{NetworkStatus::NotReachable, NetworkStatus::ReachableViaWWAN}));
     EXPECT_EQ(observed, 2);
 
     monitor->stopNotifier();
     monitor->setStatus(NetworkStatus::NotReachable);
+    app.loop().runPending();
     EXPECT_EQ(log.seen.size(), 2u);
     EXPECT_EQ(Reachability::reachabilityForInternetConnection(), monitor);
 }

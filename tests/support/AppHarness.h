@@ -119,8 +119,11 @@ public:
 
     // Stores a session as a login would, without a request.
     void storeSession(const Session& session);
-    // The push service hands out a client id.
-    void registerPushClient(const std::string& clientId = "client-1") { push->registerClient(clientId); }
+    // The push service hands out a client id, and the app hears of it.
+    void registerPushClient(const std::string& clientId = "client-1") {
+        push->registerClient(clientId);
+        settle();
+    }
 
     // Overlays shown (not hiding) on the key window, bottom first: toasts (with an icon) and busy
     // overlays (spinner), by their texts; the toasts' icon names.

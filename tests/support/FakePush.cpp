@@ -43,21 +43,35 @@ std::optional<std::string> FakePush::retrivePayloadById(const std::string& paylo
 
 void FakePush::registerClient(const std::string& clientId) {
     if (status_ == StatusNone) throw std::logic_error("FakePush: registerClient before startSdk");
-    status_ = StatusRegistered;
-    clientId_ = clientId;
-    if (auto d = delegate_.lock()) d->pushClientDidRegisterClient(clientId);
+    onMainLoop([clientId](FakePush& push) {
+        push.status_ = StatusRegistered;
+        push.clientId_ = clientId;
+        if (auto d = push.delegate_.lock()) d->pushClientDidRegisterClient(clientId);
+    });
 }
 
 std::string FakePush::deliver(const std::string& payloadBytes) {
     if (status_ == StatusNone) throw std::logic_error("FakePush: a stopped client receives nothing");
     std::string id = "payload-" + std::to_string(nextPayload_++);
-    payloads_[id] = payloadBytes;
-    if (auto d = delegate_.lock()) d->pushClientDidReceivePayload(id, appId_);
+    onMainLoop([id, payloadBytes](FakePush& push) {
+        if (push.status_ == StatusNone) return;  // stopped since
+        push.payloads_[id] = payloadBytes;
+        if (auto d = push.delegate_.lock()) d->pushClientDidReceivePayload(id, push.appId_);
+    });
     return id;
 }
 
 void FakePush::reportError(const std::string& message) {
-    if (auto d = delegate_.lock()) d->pushClientDidOccurError(message);
+    onMainLoop([message](FakePush& push) {
+        if (auto d = push.delegate_.lock()) d->pushClientDidOccurError(message);
+    });
+}
+
+void FakePush::onMainLoop(std::function<void(FakePush&)> heard) {
+    std::weak_ptr<FakePush> weak = weak_from_this();
+    platform::mainLoop().post([weak, heard = std::move(heard)] {
+        if (auto push = weak.lock()) heard(*push);
+    });
 }
 
 }  // namespace testing_support

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,14 +16,14 @@ class Process;
 namespace testing_support {
 
 // A push client that the test drives: it records how it was started, and the test registers a
-// client id and delivers payloads, which reach the delegate at once (the test runs on the main
-// loop's thread).
+// client id and delivers payloads. As the host's client does, it hears from its service on the main
+// loop: the delegate learns of them when the loop next runs what is posted (settle or advance).
 //
 //   auto push = FakePush::install(app.process());
 //   ... start-up calls startSdk ...
 //   push->registerClient("cid-1");
 //   push->deliver({{"type", "publish"}, {"title", "新订单"}, {"content", "..."}});
-class FakePush final : public platform::PushClient {
+class FakePush final : public platform::PushClient, public std::enable_shared_from_this<FakePush> {
 public:
     struct Start {
         std::string appId, appKey, appSecret, appVersion;
@@ -41,7 +42,8 @@ public:
     // ---- the test's side
     // The service hands out a client id: status 2, the delegate hears it.
     void registerClient(const std::string& clientId);
-    // A payload arrives; returns its payload id. The bytes are kept as given (they need not be JSON).
+    // A payload arrives; returns the payload id it will have. The bytes are kept as given (they need
+    // not be JSON).
     std::string deliver(const std::string& payloadBytes);
     std::string deliver(const platform::Json& payload) { return deliver(payload.dump()); }
     void reportError(const std::string& message);
@@ -53,6 +55,7 @@ public:
     const std::vector<std::string>& deviceTokens() const { return deviceTokens_; }
 
 private:
+    void onMainLoop(std::function<void(FakePush&)> heard);
     Status status_ = StatusNone;
     std::string clientId_;
     std::weak_ptr<platform::PushClientDelegate> delegate_;

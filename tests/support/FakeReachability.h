@@ -1,10 +1,12 @@
 #pragma once
+#include "platform/foundation/Process.h"
 #include "platform/net/Reachability.h"
 
 namespace testing_support {
 
-// A reachability monitor that the test sets. A change is told at once (on the test's thread, which
-// is the main loop's); setting the same status again tells nobody.
+// A reachability monitor that the test sets. As the host's monitor does, it learns of a change on
+// the main loop: the status changes, and observers hear of it, when the loop next runs what is
+// posted (settle or advance); setting the same status again tells nobody.
 class FakeReachability final : public platform::Reachability {
 public:
     explicit FakeReachability(platform::NetworkStatus status = platform::NetworkStatus::ReachableViaWiFi)
@@ -15,9 +17,13 @@ public:
         return status_;
     }
     void setStatus(platform::NetworkStatus status) {
-        if (status == status_) return;
-        status_ = status;
-        statusChanged();
+        std::weak_ptr<platform::Reachability> weak = weak_from_this();
+        platform::mainLoop().post([weak, status] {
+            auto self = std::static_pointer_cast<FakeReachability>(weak.lock());
+            if (!self || status == self->status_) return;
+            self->status_ = status;
+            self->statusChanged();
+        });
     }
     // How often the app asked.
     int queries() const { return queries_; }
