@@ -274,16 +274,16 @@ std::string FormatArg::asDescription() const {
 namespace {
 
 template <class... A>
-void appendPrintf(std::string& out, const std::string& spec, A... values) {
+void appendPrintf(std::string& out, const std::string& directive, A... values) {
     char small[128];
-    int n = std::snprintf(small, sizeof small, spec.c_str(), values...);
+    int n = std::snprintf(small, sizeof small, directive.c_str(), values...);
     if (n < 0) return;
     if (static_cast<std::size_t>(n) < sizeof small) {
         out.append(small, static_cast<std::size_t>(n));
         return;
     }
     std::string big(static_cast<std::size_t>(n) + 1, '\0');
-    std::snprintf(big.data(), big.size(), spec.c_str(), values...);
+    std::snprintf(big.data(), big.size(), directive.c_str(), values...);
     out.append(big.data(), static_cast<std::size_t>(n));
 }
 
@@ -343,22 +343,23 @@ std::string formatArgs(std::string_view fmt, std::span<const FormatArg> args) {
             out.append(fmt.substr(start));
             break;
         }
-        char conv = fmt[i++];
-        std::string spec = "%" + flags;
-        if (width >= 0) spec += std::to_string(width);
-        if (precision >= 0) spec += "." + std::to_string(precision);
+        char conversion = fmt[i++];
+        std::string directive = "%" + flags;
+        if (width >= 0) directive += std::to_string(width);
+        if (precision >= 0) directive += "." + std::to_string(precision);
         bool leftAlign = flags.find('-') != std::string::npos;
-        switch (conv) {
+        switch (conversion) {
             case '%': out += '%'; break;
             case 'd':
             case 'i':
-                if (auto* a = take()) appendPrintf(out, spec + "lld", static_cast<long long>(a->asSigned()));
+                if (auto* a = take()) appendPrintf(out, directive + "lld", static_cast<long long>(a->asSigned()));
                 break;
             case 'u':
             case 'o':
             case 'x':
             case 'X':
-                if (auto* a = take()) appendPrintf(out, spec + "ll" + conv, static_cast<unsigned long long>(a->asUnsigned()));
+                if (auto* a = take())
+                    appendPrintf(out, directive + "ll" + conversion, static_cast<unsigned long long>(a->asUnsigned()));
                 break;
             case 'c':
                 if (auto* a = take()) {
@@ -376,7 +377,7 @@ std::string formatArgs(std::string_view fmt, std::span<const FormatArg> args) {
             case 'G':
             case 'a':
             case 'A':
-                if (auto* a = take()) appendPrintf(out, spec + conv, a->asReal());
+                if (auto* a = take()) appendPrintf(out, directive + conversion, a->asReal());
                 break;
             case 's':
             case '@':
