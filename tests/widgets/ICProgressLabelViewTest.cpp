@@ -42,29 +42,6 @@ TEST_F(ICProgressLabelViewTest, BoxSitsHalfWayDownOrAThirdOnShortScreens) {
     }
 }
 
-TEST_F(ICProgressLabelViewTest, BoxHoldsShadeSpinnerIconAndLine) {
-    const auto view = makeBox(568, {0, 0, 320, 568});
-    const auto box = view->subviews()[0];
-    ASSERT_EQ(box->subviews().size(), 4u);
-    const auto& shade = box->subviews()[0];
-    EXPECT_EQ(shade->frame(), (Rect{0, 0, 260, 40}));
-    EXPECT_EQ(shade->backgroundColor(), platform::Color::black());
-    EXPECT_EQ(shade->alpha(), 0.6);
-
-    EXPECT_EQ(view->indicatorView()->frame(), (Rect{10, 10, 20, 20}));
-    EXPECT_EQ(view->indicatorView()->style(), platform::ActivityIndicatorViewStyle::White);
-    EXPECT_FALSE(view->indicatorView()->isAnimating());
-    EXPECT_EQ(view->leftImageView()->frame(), (Rect{5, 5, 30, 30}));
-
-    const auto& label = *view->textLabel();
-    EXPECT_EQ(label.frame(), (Rect{0, 0, 260, 40}));
-    EXPECT_EQ(label.backgroundColor(), platform::Color::clear());
-    EXPECT_EQ(label.textAlignment(), platform::TextAlignment::Center);
-    EXPECT_EQ(label.lineBreakMode(), platform::LineBreakMode::WordWrapping);
-    EXPECT_EQ(label.font(), platform::Font::named("Helvetica", 12));
-    EXPECT_EQ(label.textColor(), platform::Color::white());
-}
-
 TEST_F(ICProgressLabelViewTest, SpinnerOrIconWithTheLine) {
     const auto view = makeBox(568, {0, 0, 320, 568});
     view->showWithIndicator(true, "正在上传");

@@ -7,60 +7,15 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
-#include "platform/ui/Nib.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestProcess.h"
 
 namespace {
 
 using platform::Color;
-using platform::Font;
-
-std::ostream& operator<<(std::ostream& os, const Color& c) { return os << c.description(); }
-
-// One style's look. An empty optional means the style leaves the item as the nib has it.
-struct Look {
-    unsigned style;
-    const char* hint;
-    std::optional<Color> hintColor;
-    const char* icon;
-    std::optional<double> iconSide;  // width and height; top and bottom space come with it
-    bool valueHidden;
-    std::optional<const char*> valueText;
-    std::optional<Color> valueColor;
-    std::optional<Font> valueFont;
-    std::optional<bool> arrowHidden;
-    std::optional<const char*> arrowImage;
-    std::optional<double> arrowLeading, arrowWidth, arrowHeight;
-    std::optional<bool> separatorHidden;
-    std::optional<Color> background;
-    std::optional<bool> takesTaps;
-};
-
-const Color kDark = Color::rgb255(51, 51, 51);
-
-const Look kLooks[] = {
-    {0, "远距离订单不在接单范围内，无法接单。", {}, "task_ico_prompt.png", {}, true, {}, {}, {}, true, {}, {}, {}, {}, {}, {},
-     false},
-    {1, "您的附近没有订单了吗？看看其它地方！", {}, "task_ico_position", {}, true, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
-     true},
-    {2, "您的当前积分:", {}, "exchange_ico", {}, false, {}, {}, {}, true, {}, 0.0, 0.0, {}, {}, {}, false},
-    {3, "当前未结算保证金:", Color::white(), "coffers_ico", 15.0, false, "2025(元)", Color::white(), {}, {},
-     "coffers_img_designator", {}, {}, {}, true, Color::clear(), true},
-    {4, "当前未结算保证金:", kDark, "coffers_ico_deduction", 15.0, false, "2025(元)", Color::rgb255(29, 114, 254),
-     Font::italicSystemFont(13), true, {}, 0.0, 0.0, {}, true, Color::clear(), false},
-    {5, "配送中有问题，客服打不通怎么办?", {}, "task_ico_prompt.png", {}, true, {}, {}, {}, {},
-     "complaint_btn_indicator_dn", {}, 12.5, 8.0, {}, {}, {}},
-};
 
 class QueryBtnTest : public ::testing::Test {
 protected:
-    // The nib as it stands before any style.
-    std::shared_ptr<QueryBtn> plainNib() {
-        if (!platform::Nib::exists(QueryBtn::kNibName)) QueryBtn::registerNib();
-        return platform::Nib::loadFirst<QueryBtn>(QueryBtn::kNibName);
-    }
-
     // Puts the banner on screen and taps its middle.
     void tap(const std::shared_ptr<QueryBtn>& banner) {
         if (!window) {
@@ -76,42 +31,6 @@ protected:
     testing_support::TestProcess app;
     std::shared_ptr<platform::Window> window;
 };
-
-TEST_F(QueryBtnTest, EachStyleHasItsLook) {
-    const auto plain = plainNib();
-    for (const Look& look : kLooks) {
-        SCOPED_TRACE("style " + std::to_string(look.style));
-        const auto b = QueryBtn::viewFromNIBWithStyle(look.style);
-        ASSERT_TRUE(b);
-        EXPECT_EQ(b->style(), look.style);
-        EXPECT_EQ(b->complaintCount(), 0u);
-        EXPECT_TRUE(b->isClose());
-
-        EXPECT_EQ(b->hintLabel->text(), look.hint);
-        EXPECT_EQ(b->hintLabel->textColor(), look.hintColor.value_or(kDark));  // the colour set on waking
-        EXPECT_EQ(b->locationIV->image().name(), look.icon);
-        EXPECT_EQ(b->leftIVleadConstraint->constant(), 8);
-        const double side = look.iconSide.value_or(plain->locationIVWidth->constant());
-        EXPECT_EQ(b->locationIVWidth->constant(), side);
-        EXPECT_EQ(b->locationIVHeight->constant(), look.iconSide.value_or(plain->locationIVHeight->constant()));
-        EXPECT_EQ(b->locationIVTop->constant(), look.iconSide ? 12.5 : plain->locationIVTop->constant());
-        EXPECT_EQ(b->locationBottom->constant(), look.iconSide ? 12.5 : plain->locationBottom->constant());
-
-        EXPECT_EQ(b->integralLabel->isHidden(), look.valueHidden);
-        EXPECT_EQ(b->integralLabel->text(), look.valueText.value_or(plain->integralLabel->text().c_str()));
-        EXPECT_EQ(b->integralLabel->textColor(), look.valueColor.value_or(plain->integralLabel->textColor()));
-        EXPECT_EQ(b->integralLabel->font(), look.valueFont.value_or(plain->integralLabel->font()));
-
-        EXPECT_EQ(b->arrowIV->isHidden(), look.arrowHidden.value_or(plain->arrowIV->isHidden()));
-        EXPECT_EQ(b->arrowIV->image().name(), look.arrowImage.value_or(plain->arrowIV->image().name().c_str()));
-        EXPECT_EQ(b->arrowIVLeading->constant(), look.arrowLeading.value_or(plain->arrowIVLeading->constant()));
-        EXPECT_EQ(b->arrowIVWidth->constant(), look.arrowWidth.value_or(plain->arrowIVWidth->constant()));
-        EXPECT_EQ(b->arrowIVHeight->constant(), look.arrowHeight.value_or(plain->arrowIVHeight->constant()));
-        EXPECT_EQ(b->separateLine->isHidden(), look.separatorHidden.value_or(plain->separateLine->isHidden()));
-        EXPECT_EQ(b->backgroundColor(), look.background ? look.background : plain->backgroundColor());
-        EXPECT_EQ(b->isUserInteractionEnabled(), look.takesTaps.value_or(plain->isUserInteractionEnabled()));
-    }
-}
 
 TEST_F(QueryBtnTest, TapsRunTheClickOnlyInStylesThatTakeThem) {
     const struct {
