@@ -1,3 +1,16 @@
+# Every target shares one precompiled header per kind: the libraries the one made for
+# platform_foundation, the test programs the one made for the core of the test host.
+function(courier_precompile target owner header)
+  if(NOT COURIER_PCH)
+    return()
+  endif()
+  if(target STREQUAL owner)
+    target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/${header})
+  else()
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  endif()
+endfunction()
+
 # One library per folder: every .cpp below it, found again whenever a file is added.
 # A folder with no sources yet becomes an interface library so that dependents still configure.
 function(courier_library name dir)
@@ -5,9 +18,7 @@ function(courier_library name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
-    if(COURIER_PCH)
-      target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
-    endif()
+    courier_precompile(${name} platform_foundation pch.h)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${ARG_INCLUDES})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   else()
@@ -17,13 +28,39 @@ function(courier_library name dir)
   endif()
 endfunction()
 
-# Each folder under tests/ (but support/) is one test program and one ctest entry. A program that
-# hangs is stopped after COURIER_TEST_TIMEOUT seconds; ctest then shows its output up to the test
-# that hung.
+# The test host (tests/support) in two parts. Its core (processes on a virtual clock, the loopback
+# server, the scripted HTTP client) needs no app, so that the platform's and the servers' tests
+# build without it (as the thread sanitizer build does); the rest drives the whole app.
+set(COURIER_TEST_CORE_SOURCES TestProcess.cpp LoopbackServer.cpp ScriptedHttpClient.cpp)
+# Test folders that link the core alone.
+set(COURIER_CORE_TEST_DIRS platform net sandbox)
+
+function(courier_test_host)
+  set(core ${COURIER_TEST_CORE_SOURCES})
+  list(TRANSFORM core PREPEND ${CMAKE_SOURCE_DIR}/tests/support/)
+  add_library(courier_test_core STATIC ${core})
+  courier_precompile(courier_test_core courier_test_core pch_test.h)
+  target_include_directories(courier_test_core PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(courier_test_core PUBLIC platform_foundation platform_net platform_services
+    PkgConfig::HTTPLIB GTest::gtest GTest::gmock)
+
+  file(GLOB rest CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+  list(REMOVE_ITEM rest ${core})
+  add_library(courier_test_support STATIC ${rest})
+  courier_precompile(courier_test_support courier_test_core pch_test.h)
+  target_link_libraries(courier_test_support PUBLIC courier_test_core courier_app platform_render courier_sandbox_lib)
+endfunction()
+
+# Each folder under tests/ (but support/) is one test program and one ctest entry; COURIER_TEST_DIRS,
+# when set, names the ones to build. A program that hangs is stopped after COURIER_TEST_TIMEOUT
+# seconds; ctest then shows its output up to the test that hung.
 function(courier_test_dirs)
   file(GLOB children RELATIVE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/*)
   foreach(child ${children})
     if(child STREQUAL "support" OR NOT IS_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/${child})
+      continue()
+    endif()
+    if(COURIER_TEST_DIRS AND NOT child IN_LIST COURIER_TEST_DIRS)
       continue()
     endif()
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${child}/*.cpp)
@@ -31,13 +68,15 @@ function(courier_test_dirs)
       continue()
     endif()
     add_executable(test_${child} ${sources})
-    if(COURIER_PCH)
-      target_precompile_headers(test_${child} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_test.h)
+    courier_precompile(test_${child} courier_test_core pch_test.h)
+    if(child IN_LIST COURIER_CORE_TEST_DIRS)
+      target_link_libraries(test_${child} PRIVATE courier_test_core courier_sandbox_lib GTest::gtest_main)
+    else()
+      target_link_libraries(test_${child} PRIVATE courier_test_support GTest::gtest_main)
     endif()
-    target_link_libraries(test_${child} PRIVATE courier_test_support GTest::gtest_main GTest::gmock)
     add_test(NAME ${child} COMMAND test_${child})
     set_tests_properties(${child} PROPERTIES
-      ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1;COURIER_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1;TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1;COURIER_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
       TIMEOUT ${COURIER_TEST_TIMEOUT})
   endforeach()
 endfunction()

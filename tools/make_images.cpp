@@ -1,10 +1,10 @@
 // Draws the app's own pictures into resources/images, at twice their size in points ("@2x"), and,
 // given a second folder, the pictures the sandbox serves (resources/sandbox/pictures, as named).
 // Run by hand when a picture is added or changed; the PNG and JPEG files it writes are committed.
+// It is built with everything else:
 //
-//   c++ -std=c++20 -O1 -I. -DCOURIER_SOURCE_DIR='"'$PWD'"' tools/make_images.cpp platform/graphics/Bitmap.cpp \
-//       $(pkg-config --cflags --libs pangocairo libjpeg) -o /tmp/make_images && \
-//   /tmp/make_images resources/images resources/sandbox/pictures
+//   cmake --build build/run --target make_images &&
+//   build/run/make_images resources/images resources/sandbox/pictures
 #include <pango/pangocairo.h>
 
 #include <cmath>

@@ -11,7 +11,8 @@ namespace platform {
 std::shared_ptr<UserDefaults> UserDefaults::standardUserDefaults() {
     auto& process = Process::current();
     return process.single<UserDefaults>([&] {
-        auto file = process.libraryDirectory() / "Preferences" / (std::string(BundleInfo::identifier) + ".plist");
+        auto file = process.libraryDirectory() / "Preferences" / BundleInfo::identifier;
+        file += ".plist";
         return std::make_shared<UserDefaults>(file);
     });
 }

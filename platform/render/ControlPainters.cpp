@@ -65,14 +65,15 @@ void switchControl(PaintContext& pc, Switch& view, const Rect& bounds, double on
 
 void slider(PaintContext& pc, Slider& view, const Rect& bounds, double fraction) {
     cairo_t* cr = pc.cr;
-    const Rect thumb = view.thumbRectForFraction(fraction).offsetBy(bounds.x() - view.bounds().x(),
-                                                                     bounds.y() - view.bounds().y());
+    const Rect thumb =
+        view.thumbRectForFraction(fraction).offsetBy(bounds.x() - view.bounds().x(), bounds.y() - view.bounds().y());
     const double y = thumb.midY() - Slider::kTrackHeight / 2;
     beginFaded(cr, view.isEnabled());
     roundedRectPath(cr, {bounds.x(), y, thumb.midX() - bounds.x(), Slider::kTrackHeight}, Slider::kTrackHeight / 2);
     setSource(cr, view.minimumTrackTintColor().value_or(view.tintColor()));
     cairo_fill(cr);
-    roundedRectPath(cr, {thumb.midX(), y, bounds.maxX() - thumb.midX(), Slider::kTrackHeight}, Slider::kTrackHeight / 2);
+    roundedRectPath(cr, {thumb.midX(), y, bounds.maxX() - thumb.midX(), Slider::kTrackHeight},
+                    Slider::kTrackHeight / 2);
     setSource(cr, view.maximumTrackTintColor().value_or(kSliderTrack));
     cairo_fill(cr);
     const Image& picture = view.thumbImage();

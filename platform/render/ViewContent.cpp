@@ -233,7 +233,8 @@ void content(PaintContext& pc, View& view, const Rect& bounds, const ViewPresent
     else if (auto v = dynamic_cast<MapView*>(&view)) map(pc, *v, bounds);
     else if (auto v = dynamic_cast<AnnotationView*>(&view)) annotation(pc, *v, bounds);
     else if (auto v = dynamic_cast<WebScrollView*>(&view)) webPage(pc, *v, bounds);
-    else if (auto v = dynamic_cast<Switch*>(&view)) switchControl(pc, *v, bounds, presentation.value.value_or(v->isOn()));
+    else if (auto v = dynamic_cast<Switch*>(&view))
+        switchControl(pc, *v, bounds, presentation.value.value_or(v->isOn()));
     else if (auto v = dynamic_cast<Slider*>(&view)) slider(pc, *v, bounds, presentation.value.value_or(v->fraction()));
     if (view.drawsContent()) {
         GraphicsContext context;

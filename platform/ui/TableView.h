@@ -184,7 +184,9 @@ private:
     struct Batch {
         std::map<long, TableViewRowAnimation> reloadedSections;
         std::map<IndexPath, TableViewRowAnimation> deleted, inserted, reloaded;
-        bool empty() const { return reloadedSections.empty() && deleted.empty() && inserted.empty() && reloaded.empty(); }
+        bool empty() const {
+            return reloadedSections.empty() && deleted.empty() && inserted.empty() && reloaded.empty();
+        }
     };
     // Rows that come in with an update, and how.
     struct Appearing {

@@ -94,10 +94,8 @@ void TableView::checkBatch(const Batch& batch, const std::vector<Section>& befor
         };
         const long inserted = in(batch.inserted), deleted = in(batch.deleted);
         if (sections_[s].rows != before[s].rows + inserted - deleted)
-            fail("invalid number of rows in section " + n(s) + ". The number of rows contained in an existing section "
-                 "after the update (" + n(sections_[s].rows) + ") must be equal to the number of rows contained in "
-                 "that section before the update (" + n(before[s].rows) + "), plus or minus the number of rows "
-                 "inserted or deleted from that section (" + n(inserted) + " inserted, " + n(deleted) + " deleted)");
+            fail("invalid number of rows in section " + n(s) + ": " + n(sections_[s].rows) + " after the update, " +
+                 n(before[s].rows) + " before it, " + n(inserted) + " inserted and " + n(deleted) + " deleted");
     }
 }
 

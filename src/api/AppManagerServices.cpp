@@ -66,12 +66,8 @@ void AppManager::initParam() {
             defaults->removeObjectForKey("doneNews");
         }
     }
-    if (defaults->objectForKey("grabTimes")) {
-        grabTimes_ = defaults->stringForKey("grabTimes");
-    } else {
-        grabTimes_ = kDefaultGrabTimes;
-        defaults->setString(kDefaultGrabTimes, "grabTimes");
-    }
+    if (!defaults->objectForKey("grabTimes")) defaults->setString(kDefaultGrabTimes, "grabTimes");
+    grabTimes_ = defaults->stringForKey("grabTimes");
 
     session()->restoreCoordinates();
     checkErrorLog();

@@ -84,23 +84,25 @@ std::optional<ICUtility::Bytes> ICUtility::dataSynFromUrl(const std::string& url
 }
 
 std::optional<ICUtility::Bytes> ICUtility::dataSynFromUrl(const std::string& url,
-                                                         const std::shared_ptr<platform::HttpClient>& client,
-                                                         platform::RunLoop& main) {
+                                                          const std::shared_ptr<platform::HttpClient>& client,
+                                                          platform::RunLoop& main) {
     if (!client || !isDownloadableUrl(url)) return std::nullopt;
     std::optional<Bytes> bytes;
     networkIndicatorBlock(
         [&] {
-        platform::HttpRequest request = platform::HttpRequest::get(url);
-        request.maxBodyBytes = platform::HttpRequest::kMaxPictureBytes;
-        platform::HttpResult result = client->send(std::move(request));
-        // An empty answer is no picture either: stored, it would be a hit for ever.
-        if (result.answered() && result.statusIsSuccess() && !result.body.empty()) bytes = std::move(result.body);
+            platform::HttpRequest request = platform::HttpRequest::get(url);
+            request.maxBodyBytes = platform::HttpRequest::kMaxPictureBytes;
+            platform::HttpResult result = client->send(std::move(request));
+            // An empty answer is no picture either: stored, it would be a hit for ever.
+            if (result.answered() && result.statusIsSuccess() && !result.body.empty()) bytes = std::move(result.body);
         },
         main);
     return bytes;
 }
 
-void ICUtility::networkIndicatorBlock(const std::function<void()>& work) { networkIndicatorBlock(work, platform::mainLoop()); }
+void ICUtility::networkIndicatorBlock(const std::function<void()>& work) {
+    networkIndicatorBlock(work, platform::mainLoop());
+}
 
 void ICUtility::networkIndicatorBlock(const std::function<void()>& work, platform::RunLoop& main) {
     setNetworkIndicator(true, main);

@@ -29,7 +29,8 @@ public:
     static std::optional<Bytes> dataSynFromUrl(const std::string& url);
     static std::optional<Bytes> dataSynFromUrl(const std::string& url, const std::shared_ptr<platform::HttpClient>& client);
     // The same on a worker, which switches the indicator through the main loop it was handed.
-    static std::optional<Bytes> dataSynFromUrl(const std::string& url, const std::shared_ptr<platform::HttpClient>& client,
+    static std::optional<Bytes> dataSynFromUrl(const std::string& url,
+                                               const std::shared_ptr<platform::HttpClient>& client,
                                                platform::RunLoop& main);
     // Shows the status bar's network activity indicator around `work`; `main` is the main loop,
     // where the indicator is switched (taken from the process on the main thread).

@@ -42,8 +42,9 @@ void ImageCache::loadAsyncToPath(const std::optional<std::string>& path, const s
     }
     auto& loop = platform::mainLoop();
     // The client is taken here, on the main thread; the worker only uses it.
-    loop.dispatchBackground([&loop, path, url, client = platform::HttpClient::current(), done = std::move(done)]() mutable {
-        auto bytes = fetch(path, url, client, loop);
-        loop.post([bytes = std::move(bytes), done = std::move(done)]() mutable { done(std::move(bytes)); });
-    });
+    loop.dispatchBackground(
+        [&loop, path, url, client = platform::HttpClient::current(), done = std::move(done)]() mutable {
+            auto bytes = fetch(path, url, client, loop);
+            loop.post([bytes = std::move(bytes), done = std::move(done)]() mutable { done(std::move(bytes)); });
+        });
 }

@@ -100,7 +100,9 @@ void expectOutcome(const Row& row, const Seen& seen) {
     EXPECT_EQ(seen.calls, 1);
     EXPECT_EQ(seen.error, row.outcome == Outcome::Error);
     EXPECT_EQ(seen.reply.has_value(), row.outcome == Outcome::Reply);
-    if (row.outcome == Outcome::Reply) EXPECT_EQ(*seen.reply, Json::parse(row.answer.body));
+    if (row.outcome == Outcome::Reply) {
+        EXPECT_EQ(*seen.reply, Json::parse(row.answer.body));
+    }
 }
 
 }  // namespace

@@ -233,7 +233,8 @@ TEST_F(CurlHttpClientTest, ServerThatSaysNothingForTheTimeoutIsATimeout) {
 // completion is never called and is let go on the main thread, not on the client's own.
 TEST_F(CurlHttpClientTest, ACompletionDroppedAtShutdownIsDestroyedOnTheMainThread) {
     struct Held {
-        std::shared_ptr<std::optional<std::thread::id>> destroyedOn = std::make_shared<std::optional<std::thread::id>>();
+        std::shared_ptr<std::optional<std::thread::id>> destroyedOn =
+            std::make_shared<std::optional<std::thread::id>>();
         ~Held() {
             if (destroyedOn) *destroyedOn = std::this_thread::get_id();
         }

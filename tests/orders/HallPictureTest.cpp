@@ -221,7 +221,9 @@ TEST(HallPicture, TheLinkMakesThePictureTappableFromEightCharactersAndOpensOnlyW
             const auto before = app->requestedURLs().size();
             w.ui.tap(hall->adImg);
             EXPECT_EQ(app->requestedURLs().size(), before + (c.opens ? 1 : 0));
-            if (c.opens) EXPECT_EQ(app->requestedURLs().back(), c.url);
+            if (c.opens) {
+                EXPECT_EQ(app->requestedURLs().back(), c.url);
+            }
         }
     }
 }

@@ -209,7 +209,8 @@ TEST(RunLoopDeathTest, MainOnlyCallsFromAnotherThreadStopTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::vector<std::pair<const char*, std::function<void(platform::RunLoop&)>>> calls = {
         {"RunLoop::postAfter", [](platform::RunLoop& loop) { loop.postAfter(1, [] {}); }},
-        {"RunLoop::scheduleTimer", [](platform::RunLoop& loop) { loop.scheduleTimer(1, false, [](platform::Timer&) {}); }},
+        {"RunLoop::scheduleTimer",
+         [](platform::RunLoop& loop) { loop.scheduleTimer(1, false, [](platform::Timer&) {}); }},
         {"RunLoop::runPending", [](platform::RunLoop& loop) { loop.runPending(); }},
         {"Process::current", [](platform::RunLoop&) { platform::Process::current(); }},
     };

@@ -1,12 +1,13 @@
 #include "tests/support/LoopbackServer.h"
 
 #include <httplib.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 
 #include "platform/net/FormEncoder.h"
@@ -15,28 +16,42 @@ namespace testing_support {
 
 namespace {
 
-int portOf(const sockaddr_storage& address) {
-    if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
-    if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
-    return -1;
+// The kernel's number for the TCP connection between the two ports (its socket's inode).
+std::optional<unsigned long> connectionInode(int localPort, int remotePort) {
+    auto portOf = [](const std::string& address) {
+        auto colon = address.rfind(':');
+        return colon == std::string::npos ? -1 : std::stoi(address.substr(colon + 1), nullptr, 16);
+    };
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);  // the heading
+        while (std::getline(in, line)) {
+            std::istringstream row(line);
+            std::string slot, local, remote, skip;
+            unsigned long inode = 0;
+            row >> slot >> local >> remote;
+            for (int column = 0; column < 6; ++column) row >> skip;  // state to timeout
+            row >> inode;
+            if (row && inode != 0 && portOf(local) == localPort && portOf(remote) == remotePort) return inode;
+        }
+    }
+    return std::nullopt;
 }
 
 // The server library does not hand its handlers the socket, so find it by its two ports and shut
-// it down: the client then reads end-of-file where the answer should be.
+// it down: the client then reads end-of-file where the answer should be. The socket is looked up
+// through /proc, which touches none of the other threads' descriptors.
 void shutDownConnection(int localPort, int remotePort) {
-    long maxFd = sysconf(_SC_OPEN_MAX);
-    if (maxFd < 0 || maxFd > 65536) maxFd = 65536;
-    for (int fd = 0; fd < maxFd; ++fd) {
-        struct stat st {};
-        if (fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
-        sockaddr_storage local{}, peer{};
-        socklen_t localLen = sizeof local, peerLen = sizeof peer;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) != 0) continue;
-        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0) continue;
-        if (portOf(local) == localPort && portOf(peer) == remotePort) {
-            ::shutdown(fd, SHUT_RDWR);
-            return;
-        }
+    auto inode = connectionInode(localPort, remotePort);
+    if (!inode) return;
+    const std::string target = "socket:[" + std::to_string(*inode) + "]";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code linkError;
+        if (std::filesystem::read_symlink(entry.path(), linkError).string() != target) continue;
+        ::shutdown(std::stoi(entry.path().filename().string()), SHUT_RDWR);
+        return;
     }
 }
 

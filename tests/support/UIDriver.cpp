@@ -296,7 +296,8 @@ bool UIDriver::answerAlert(const std::string& buttonTitle) {
     if (!alert) return false;
     long index = alert->indexOfButtonTitled(buttonTitle);
     if (index < 0) return false;
-    if (alert->phase() != QueuedAlert::Phase::Presenting && alert->phase() != QueuedAlert::Phase::Presented) return false;
+    if (alert->phase() != QueuedAlert::Phase::Presenting && alert->phase() != QueuedAlert::Phase::Presented)
+        return false;
     alert->tapButtonAtIndex(index);
     if (alert->phase() == QueuedAlert::Phase::Dismissing) advance(QueuedAlert::kDismissDuration);
     settle();

@@ -19,8 +19,12 @@ struct Recorder : AlertViewDelegate, ActionSheetDelegate {
         calls.push_back(a->title() + " clicked " + std::to_string(i));
     }
     std::vector<std::string> phases;  // the four calls around showing and going
-    void willPresentAlertView(const std::shared_ptr<AlertView>& a) override { phases.push_back(a->title() + " will present"); }
-    void didPresentAlertView(const std::shared_ptr<AlertView>& a) override { phases.push_back(a->title() + " did present"); }
+    void willPresentAlertView(const std::shared_ptr<AlertView>& a) override {
+        phases.push_back(a->title() + " will present");
+    }
+    void didPresentAlertView(const std::shared_ptr<AlertView>& a) override {
+        phases.push_back(a->title() + " did present");
+    }
     void alertViewWillDismissWithButtonIndex(const std::shared_ptr<AlertView>& a, long) override {
         phases.push_back(a->title() + " will dismiss");
     }
@@ -79,8 +83,8 @@ TEST_F(AlertTest, TheNextAlertComesOnlyAfterThePreviousHasGoneAndBothTakeTheirTi
     process.advance(QueuedAlert::kDismissDuration - 0.01);
     EXPECT_EQ(delegate->phases.back(), "a will dismiss");
     process.advance(0.01);
-    EXPECT_EQ(delegate->phases, (Phases{"a will present", "a did present", "a will dismiss", "a did dismiss",
-                                        "b will present"}));
+    EXPECT_EQ(delegate->phases,
+              (Phases{"a will present", "a did present", "a will dismiss", "a did dismiss", "b will present"}));
     EXPECT_EQ(ui.visibleAlert(), b);
 }
 

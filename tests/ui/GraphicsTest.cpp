@@ -94,8 +94,9 @@ TEST(GraphicsTest, AJpegCorruptedMidStreamFailsCleanly) {
     auto b = Bitmap::create(64, 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
-            b->setPixel(x, y, {static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4),
-                               static_cast<std::uint8_t>((x * y) % 256), 255});
+            b->setPixel(x, y,
+                        {static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4),
+                         static_cast<std::uint8_t>((x * y) % 256), 255});
     const auto jpeg = b->encodeJPEG(0.9);
     ASSERT_TRUE(Bitmap::decodeJPEG(jpeg));
     const auto middle = static_cast<long>(jpeg.size() / 2);

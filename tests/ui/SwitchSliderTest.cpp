@@ -23,8 +23,9 @@ struct SwitchSliderTest : ::testing::Test {
     template <class Control>
     std::shared_ptr<Control> add(std::shared_ptr<Control> control) {
         window->addSubview(control);
-        control->addAction(nullptr, "log", [this](const std::shared_ptr<platform::Control>&) { changes.push_back("changed"); },
-                           ControlEventValueChanged);
+        control->addAction(
+            nullptr, "log", [this](const std::shared_ptr<platform::Control>&) { changes.push_back("changed"); },
+            ControlEventValueChanged);
         return control;
     }
     std::optional<PropertyAnimation> valueAnimation(const View& view) {

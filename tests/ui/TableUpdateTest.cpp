@@ -28,14 +28,14 @@ public:
         return static_cast<long>(sections[s].size());
     }
     std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(const std::shared_ptr<TableView>& table,
-                                                                 const IndexPath& ip) override {
+                                                                  const IndexPath& ip) override {
         asked.push_back(ip);
         auto cell = table->dequeueReusableCellWithIdentifier("Row", ip);
         cell->textLabel()->setText(sections[ip.section][ip.row]);
         return cell;
     }
     std::optional<double> tableViewHeightForRowAtIndexPath(const std::shared_ptr<TableView>&,
-                                                          const IndexPath&) override {
+                                                           const IndexPath&) override {
         return 50;
     }
 };

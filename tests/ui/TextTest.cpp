@@ -43,7 +43,7 @@ TEST(AttributedTextTest, ColourRangesCountUtf16UnitsOverChineseText) {
 // A phone-number field that takes digits only, up to 11, as login screens filter.
 struct DigitsOnly : TextFieldDelegate {
     std::vector<std::pair<TextRange, std::string>> asked;
-    bool textFieldShouldChangeCharactersInRange(const std::shared_ptr<TextField>& f, TextRange range,
+    bool textFieldShouldChangeCharactersInRange(const std::shared_ptr<TextField>&, TextRange range,
                                                 const std::string& s) override {
         asked.emplace_back(range, s);
         if (s.empty()) return true;
