@@ -51,9 +51,13 @@ function(courier_test_host)
   target_link_libraries(courier_test_support PUBLIC courier_test_core courier_app platform_render courier_sandbox_lib)
 endfunction()
 
-# Each folder under tests/ (but support/) is one test program and one ctest entry; COURIER_TEST_DIRS,
-# when set, names the ones to build. A program that hangs is stopped after COURIER_TEST_TIMEOUT
-# seconds; ctest then shows its output up to the test that hung.
+# Test suites whose tests each play a whole program run, seconds apiece: each of their tests is a
+# ctest entry of its own, so that ctest runs them side by side instead of one after another.
+set(COURIER_SEPARATE_SUITES HeadlessRun HeadlessHost)
+
+# Each folder under tests/ (but support/) is one test program and one ctest entry (and one per test
+# of the suites above); COURIER_TEST_DIRS, when set, names the ones to build. A program that hangs is
+# stopped after COURIER_TEST_TIMEOUT seconds; ctest then shows its output up to the test that hung.
 function(courier_test_dirs)
   file(GLOB children RELATIVE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/*)
   foreach(child ${children})
@@ -74,8 +78,28 @@ function(courier_test_dirs)
     else()
       target_link_libraries(test_${child} PRIVATE courier_test_support GTest::gtest_main)
     endif()
-    add_test(NAME ${child} COMMAND test_${child})
-    set_tests_properties(${child} PROPERTIES
+    set(entries ${child})
+    set(rest_filter "")
+    foreach(source ${sources})
+      file(STRINGS ${source} lines REGEX "^TEST(_F)?\\(")
+      foreach(line ${lines})
+        if(line MATCHES "^TEST(_F)?\\(([A-Za-z0-9_]+), *([A-Za-z0-9_]+)\\)" AND CMAKE_MATCH_2 IN_LIST COURIER_SEPARATE_SUITES)
+          set(name ${CMAKE_MATCH_2}.${CMAKE_MATCH_3})
+          add_test(NAME ${child}.${name} COMMAND test_${child} --gtest_filter=${name})
+          list(APPEND entries ${child}.${name})
+          string(APPEND rest_filter ":${name}")
+          # A test added to the file then gets its entry at the next build.
+          set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+        endif()
+      endforeach()
+    endforeach()
+    if(rest_filter)
+      string(SUBSTRING "${rest_filter}" 1 -1 rest_filter)
+      add_test(NAME ${child} COMMAND test_${child} --gtest_filter=-${rest_filter})
+    else()
+      add_test(NAME ${child} COMMAND test_${child})
+    endif()
+    set_tests_properties(${entries} PROPERTIES
       ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1;TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1;COURIER_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
       TIMEOUT ${COURIER_TEST_TIMEOUT})
   endforeach()

@@ -45,7 +45,7 @@ struct Shown : DemoWorld {
         ASSERT_TRUE(cell);
         ASSERT_TRUE(ui.tap(cell));
     }
-    // The slider of a row, moved by a finger to `fraction` of its track.
+    // The slider of a row, its thumb moved by a finger to `fraction` of its track.
     void slide(long section, double fraction) {
         auto cell = ui.cell(table(), {section, 0});
         ASSERT_TRUE(cell);
@@ -53,7 +53,8 @@ struct Shown : DemoWorld {
         ASSERT_TRUE(slider);
         ui.layout();
         const Point from = slider->convertPointToView({2, 15}, nullptr);
-        const Point to = slider->convertPointToView({slider->bounds().width() * fraction, 15}, nullptr);
+        const Rect thumb = slider->thumbRectForFraction(fraction);
+        const Point to = slider->convertPointToView({thumb.midX(), thumb.midY()}, nullptr);
         slowDrag(from, to, 8);
     }
 };

@@ -9,6 +9,7 @@
 #include "platform/render/TextLayoutCache.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/QueuedAlert.h"
 #include "tests/render/RenderScene.h"
 #include "tests/support/HostileValues.h"
 
@@ -136,6 +137,7 @@ TEST(HostileText, AHugePushAlertIsDrawnWithItsButtonAtHand) {
     auto alert = std::make_shared<AlertView>(kHugeShopName, repeated("顾客取消了订单\n", 3000),
                                              std::weak_ptr<AlertViewDelegate>{}, "确定", std::vector<std::string>{});
     alert->show();
+    scene.process().advance(QueuedAlert::kPresentDuration);
     EXPECT_TRUE(scene.matchesReference("hostile_push_alert"));
 }
 
