@@ -27,6 +27,7 @@ TEST(InServicePush, AnOrderGivenReloadsTheScreenOnShowOrOpensOneForThePushedOrde
         const auto depth = w.app.centerNav()->viewControllers().size();
 
         w.app.push->deliver(given(type, 99));
+        w.app.settle();
         auto loads = w.app.requestsTo(InServiceWorld::kViewOrder);
         ASSERT_EQ(loads.size(), 2u);
         EXPECT_EQ(loads.back().field("order_id"), "41") << "the screen on show reloads its own order";
