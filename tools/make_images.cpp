@@ -297,6 +297,14 @@ std::vector<Picture> pictures() {
                         cairo_arc(cr, w / 2, h / 2, w / 2 - 1.5, 0, 2 * kPi), stroke(cr, kWhite, 1.8);
                         text(cr, "!", 13, true, kWhite, w / 2, h / 2);
                     }});
+    // The about page's mark: a delivery box on the app's blue.
+    list.push_back({"about_logo.png", 72, 72, [](cairo_t* cr, double w, double h) {
+                        roundedRect(cr, 0, 0, w, h, 16), fill(cr, kBlue);
+                        roundedRect(cr, 16, 22, w - 32, h - 38, 5), fill(cr, kWhite);
+                        cairo_move_to(cr, 16, 32), cairo_line_to(cr, w - 16, 32);
+                        stroke(cr, kBlue, 2);
+                        text(cr, "送", 18, true, kBlue, w / 2, 46);
+                    }});
     list.push_back({"ProgressHUD.bundle/success.png", 37, 37, [](cairo_t* cr, double w, double h) { check(cr, w, h, kWhite, 3); }});
     list.push_back({"ProgressHUD.bundle/error.png", 37, 37, [](cairo_t* cr, double w, double h) { cross(cr, w, h, 10, kWhite, 3); }});
     // The first-launch guide: three pages for the 480-point screen and three for the 568-point one.
@@ -370,6 +378,39 @@ void dailyPicture(cairo_t* cr, double w, double h) {
     text(cr, "去大厅接单", 17, true, kWhite, w / 2, 348);
 }
 
+// The picture of a message (300 by 200 points, so 600 by 400 pixels: wider than a page): a rainy
+// street with a courier's scooter, for the safety notice.
+void noticePicture(cairo_t* cr, double w, double h) {
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgb(sky, 0, 0.45, 0.55, 0.68);
+    cairo_pattern_add_color_stop_rgb(sky, 1, 0.78, 0.84, 0.9);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_set_source(cr, sky);
+    cairo_fill(cr);
+    cairo_pattern_destroy(sky);
+    for (int i = 0; i < 40; ++i) {
+        const double x = std::fmod(i * 37.0, w), y = std::fmod(i * 23.0, h * 0.7);
+        cairo_move_to(cr, x, y), cairo_line_to(cr, x - 4, y + 12);
+        stroke(cr, kWhite, 1);
+    }
+    cairo_rectangle(cr, 0, h * 0.72, w, h * 0.28), fill(cr, {0.35, 0.38, 0.42});
+    for (double x = 10; x < w; x += 50) {
+        cairo_move_to(cr, x, h * 0.86), cairo_line_to(cr, x + 26, h * 0.86);
+        stroke(cr, kWhite, 3);
+    }
+    for (double x : {118.0, 186.0}) {
+        cairo_arc(cr, x, 136, 13, 0, 2 * kPi);
+        stroke(cr, kInk, 4);
+    }
+    cairo_move_to(cr, 118, 136), cairo_line_to(cr, 132, 112), cairo_line_to(cr, 172, 112);
+    cairo_line_to(cr, 186, 136), cairo_line_to(cr, 198, 92);
+    stroke(cr, kOrange, 5);
+    roundedRect(cr, 108, 76, 50, 36, 5), fill(cr, kOrange);
+    text(cr, "送", 18, true, kWhite, 133, 94);
+    roundedRect(cr, 16, 14, 120, 28, 14), fill(cr, kWhite, 0.85);
+    text(cr, "雨天 慢一点", 14, true, kInk, 76, 28);
+}
+
 // The sandbox's pictures: the points shop's items (a glyph on a coloured disc, 80 points across)
 // and the daily picture.
 std::vector<Picture> sandboxPictures() {
@@ -390,6 +431,7 @@ std::vector<Picture> sandboxPictures() {
                         }});
     }
     list.push_back({"daily.png", 300, 400, dailyPicture});
+    list.push_back({"notice.png", 300, 200, noticePicture});
     return list;
 }
 

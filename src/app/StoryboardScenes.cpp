@@ -37,10 +37,11 @@ void StoryboardScenes::registerStoryboard() {
     board->registerScene(DepositSettlementRecordVC::kSceneIdentifier, make<DepositSettlementRecordVC>());
     board->registerScene(IntegralViewController::kSceneIdentifier, make<IntegralViewController>());
     board->registerScene(MenuViewController::kProfileScene, make<MyProfileViewController>());
-    board->registerScene("feedbackPage", make<FeedbackViewController>());
-    board->registerScene("HelpCenterPage", make<HelpCenterViewController>());
-    board->registerScene(TreasuryAccountVC::kHelpScene, make<HelpDetailViewController>());
-    board->registerScene("aboutUS", make<AboutUsViewController>());
+    board->registerScene(FeedbackViewController::kSceneIdentifier, make<FeedbackViewController>());
+    board->registerScene(HelpCenterViewController::kSceneIdentifier, make<HelpCenterViewController>());
+    board->registerScene(HelpDetailViewController::kSceneIdentifier, make<HelpDetailViewController>());
+    board->registerScene(AboutUsViewController::kSceneIdentifier, make<AboutUsViewController>());
+    board->registerScene(MsgDetailViewController::kSceneIdentifier, make<MsgDetailViewController>());
     board->registerScene(kOldLoginScene, make<OldLoginVC>());
     board->registerScene(kTermsScene, make<RegisterPrivacyPolicyViewController>());
 
@@ -56,4 +57,7 @@ void StoryboardScenes::registerStoryboard() {
     board->registerSegue(kInServiceScene, "doneToDetail", kOrderDetailScene);
     board->registerSegue(kMyOrderScene, "orderDetail", kOrderDetailScene);
     board->registerSegue(kMyOrderScene, "goPhonePage", kOrderPhoneScene);
+    board->registerSegue(kMsgCenterScene, InfoListViewController::kDetailSegue, MsgDetailViewController::kSceneIdentifier);
+    board->registerSegue(HelpCenterViewController::kSceneIdentifier, InfoListViewController::kDetailSegue,
+                         HelpDetailViewController::kSceneIdentifier);
 }

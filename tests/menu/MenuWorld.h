@@ -31,6 +31,14 @@ public:
         app.advance(1);
     }
     bool drawerOpen() const { return app.drawer()->openSide() == platform::DrawerSide::Left; }
+    // Taps the menu's row and waits for its screen to be in view.
+    template <class Screen>
+    std::shared_ptr<Screen> openFromMenu(long row) {
+        openDrawer();
+        ui.tap(ui.cell(menu()->myTableView, {0, row}));
+        app.advance(MenuViewController::kPresentDelay + 1);
+        return std::dynamic_pointer_cast<Screen>(ui.visibleScreen());
+    }
     // The hall comes back into view whenever a screen the menu presented goes, and checks the
     // session under its busy overlay: answered as for an approved courier with no orders near.
     void hallRefreshes() {

@@ -25,14 +25,6 @@ public:
 
     using menu_test::MenuWorld::MenuWorld;
 
-    // Taps the menu's row and waits for its screen to be in view.
-    template <class Screen>
-    std::shared_ptr<Screen> openFromMenu(long row) {
-        openDrawer();
-        ui.tap(ui.cell(menu()->myTableView, {0, row}));
-        app.advance(MenuViewController::kPresentDelay + 1);
-        return std::dynamic_pointer_cast<Screen>(ui.visibleScreen());
-    }
     std::shared_ptr<TreasuryAccountVC> openVault() { return openFromMenu<TreasuryAccountVC>(1); }
     std::shared_ptr<IntegralViewController> openPoints() { return openFromMenu<IntegralViewController>(2); }
 

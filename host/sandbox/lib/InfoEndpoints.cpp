@@ -23,6 +23,16 @@ std::int64_t perPage(ApiRequest& request) {
 
 std::string idText(const Json& id) { return id.is_string() ? id.get<std::string>() : id.dump(); }
 
+// A page's text with its pictures ("src=\"pictures/...\"") addressed at this server: the app
+// shows the text without a base address.
+std::string withPictureAddresses(std::string html, const std::string& pictureBase) {
+    static const std::string relative = "src=\"pictures/";
+    const std::string absolute = "src=\"" + pictureBase + "/pictures/";
+    for (auto at = html.find(relative); at != std::string::npos; at = html.find(relative, at + absolute.size()))
+        html.replace(at, relative.size(), absolute);
+    return html;
+}
+
 Json versionCheck(ApiRequest& request) {
     const auto& s = request.world.data().settings;
     return ApiReply::make(10000, "",
@@ -63,7 +73,9 @@ Json messageDetail(ApiRequest& request) {
     for (const auto& m : request.world.data().messages)
         if (idText(m.id) == id) {
             const auto added = static_cast<std::int64_t>(std::floor(request.world.startTime() - m.daysAgo * 86400));
-            return ApiReply::make(10000, "", {{"id", m.id}, {"title", m.title}, {"content", m.content}, {"addtime", added}});
+            return ApiReply::make(10000, "", {{"id", m.id}, {"title", m.title},
+                                              {"content", withPictureAddresses(m.content, request.pictureBase)},
+                                              {"addtime", added}});
         }
     throw Refusal{10008, "此消息不存在"};
 }
@@ -77,7 +89,9 @@ Json helpList(ApiRequest& request) {
 Json helpDetail(ApiRequest& request) {
     const std::string id = request.form.text("id");
     for (const auto& h : request.world.data().help)
-        if (idText(h.id) == id) return ApiReply::make(10000, "", {{"id", h.id}, {"title", h.title}, {"content", h.content}});
+        if (idText(h.id) == id)
+            return ApiReply::make(10000, "", {{"id", h.id}, {"title", h.title},
+                                              {"content", withPictureAddresses(h.content, request.pictureBase)}});
     throw Refusal{10008, "此帮助不存在"};
 }
 

@@ -22,6 +22,11 @@ namespace {
 constexpr const char* kReplyType = "text/html; charset=utf-8";
 constexpr const char* kStreamType = "application/x-ndjson";
 
+// The app's page in the store, at the address the app's settings give for updates and ratings.
+constexpr const char* kStorePage =
+    "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Tarvolo服务者</title></head>"
+    "<body><h1>Tarvolo服务者</h1><p>同城即时配送 服务者端</p><p>版本 2.3.1</p></body></html>";
+
 std::string dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 void notFound(httplib::Response& res) {
@@ -314,6 +319,8 @@ void SandboxServer::route() {
                 [hub, id, stream](bool) { hub->closeStream(id, stream); });
         } else if (auto page = webPage(options_.dataDirectory, req.path)) {
             res.set_content(*page, kReplyType);
+        } else if (req.path == "/store/courier" || req.path == "/store/courier/review") {
+            res.set_content(kStorePage, kReplyType);
         } else if (req.path.rfind(pictures, 0) == 0) {
             std::string bytes, type;
             if (!readPicture(world_->data().pictures, req.path.substr(pictures.size()), bytes, type)) return notFound(res);

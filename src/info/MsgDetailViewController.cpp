@@ -1,0 +1,10 @@
+#include "info/MsgDetailViewController.h"
+
+#include "api/AppManager.h"
+
+MsgDetailViewController::MsgDetailViewController() : ServerHtmlPage("消息详情") {}
+
+void MsgDetailViewController::requestContent() {
+    if (auto manager = AppManager::sharedManager())
+        manager->getMsgCenterDetail(idText(), replyTo(&MsgDetailViewController::getMsgCenterDetailOK));
+}
