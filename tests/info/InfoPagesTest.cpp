@@ -28,7 +28,7 @@ struct Pages : InfoWorld {
     std::shared_ptr<MsgDetailViewController> openMessage(const Json& rows) {
         auto list = openMessages();
         answer(kNotices, listReply(rows));
-        ui.selectRow(list->msgTableView, {0, 0});
+        ui.selectRow(list->msgTableView, platform::IndexPath::forRow(0, 0));
         app.advance(platform::kNavigationTransitionDuration);
         return std::dynamic_pointer_cast<MsgDetailViewController>(ui.visibleScreen());
     }

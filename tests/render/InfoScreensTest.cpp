@@ -55,7 +55,7 @@ TEST(InfoScreens, MessagesTheirPageAndNone) {
                   {{"id", 301}, {"title", "春节期间配送奖励说明"}, {"addtime", InfoWorld::kSent - 40 * 86400}}})));
     EXPECT_TRUE(s.matches("messages"));
 
-    s.ui.selectRow(list->msgTableView, {0, 0});
+    s.ui.selectRow(list->msgTableView, platform::IndexPath::forRow(0, 0));
     s.app.advance(1);
     s.answer(InfoWorld::kNotice,
              InfoWorld::page("<h3>雨天配送安全提醒</h3><p>近期多雨，请服务者注意骑行安全，订单超时不计入考核。</p>"
@@ -79,7 +79,7 @@ TEST(InfoScreens, HelpTopicsAndATopic) {
     s.answer(InfoWorld::kHelpList, InfoWorld::listReply(InfoWorld::topics(10)));
     EXPECT_TRUE(s.matches("help"));
 
-    s.ui.selectRow(help->msgTableView, {4, 0});
+    s.ui.selectRow(help->msgTableView, platform::IndexPath::forRow(4, 0));
     s.app.advance(1);
     s.answer(InfoWorld::kHelp, InfoWorld::page("<p>高峰时段与夜间订单享有额外补贴，补贴随订单收入一起结算。</p>"
                                                "<ul><li>午高峰 11:00—13:00</li><li>夜间 21:00 以后</li></ul>"));
