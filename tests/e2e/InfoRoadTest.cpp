@@ -94,6 +94,7 @@ TEST(InfoRoad, MessagesPageOnAndAMessageShowsItsPictureFitted) {
     EXPECT_EQ(list->msgArray.size(), 12u);
     EXPECT_EQ(list->currentPage, 1) << "the page that did not come is asked for again next time";
     road.app.advance(1.5);
+    EXPECT_TRUE(road.app.ui.hudTexts().empty());
 
     road.app.ui.selectRow(list->msgTableView, platform::IndexPath::forRow(2, 0));  // the rain notice, 303
     auto page = road.settled<MsgDetailViewController>();

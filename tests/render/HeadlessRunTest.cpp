@@ -135,6 +135,19 @@ TEST_F(HeadlessRun, AccountScriptFromResetToTheApprovedNewCourier) {
         EXPECT_TRUE(fs::exists(folder_ / "shots" / (std::string(name) + ".png"))) << name;
 }
 
+// The information screens' road: messages with a picture and a next page, feedback, help, the
+// about page's call, store page and guide, and the logout back to the login.
+TEST_F(HeadlessRun, InfoTourThroughMessagesHelpFeedbackAndAbout) {
+    ProgramRun run = playScriptFile(sourceFolder() / "host" / "desktop" / "info-tour.txt", folder_);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("no glyph"), std::string::npos) << run.output;
+    for (const char* name : {"messages", "message", "messages-next", "feedback-sent", "help", "help-topic", "about",
+                             "about-call", "about-calling", "about-store", "about-guide", "about-logout", "logged-out"})
+        EXPECT_TRUE(fs::exists(folder_ / "shots" / (std::string(name) + ".png"))) << name;
+    EXPECT_NE(run.output.find("courier: would call "), std::string::npos) << "the call is told";
+    EXPECT_NE(run.output.find("/store/courier/review"), std::string::npos) << "the store page is told";
+}
+
 // In the background the app takes no touches; back in the foreground, the same tap works.
 // The finished orders' road: the history from the side menu, two detail pages and the customers'
 // numbers, each reached by tapping what a courier taps.
