@@ -1,5 +1,7 @@
 #include "info/MsgCenterViewController.h"
 
+#include <unordered_set>
+
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
@@ -14,19 +16,20 @@ namespace {
 constexpr double kIPodTop = 64;
 constexpr double kTop = 5;
 
-bool isId(const Json& value) { return value.is_string() || value.is_number(); }
+// The listed ids, each once: a message is the same whether the server sent its id as a number or
+// as text, so ids are told apart by their text.
+class ListedIds {
+public:
+    void add(const Json& id) {
+        if (!id.is_string() && !id.is_number()) return;
+        if (seen_.insert(platform::description(id)).second) ids_.push_back(id);
+    }
+    Json take() { return std::move(ids_); }
 
-// One message, whether the server sent its id as a number or as text.
-bool sameId(const Json& a, const Json& b) {
-    return a == b || (isId(a) && isId(b) && platform::description(a) == platform::description(b));
-}
-
-void addOnce(Json& ids, const Json& id) {
-    if (!isId(id)) return;
-    for (const Json& known : ids)
-        if (sameId(known, id)) return;
-    ids.push_back(id);
-}
+private:
+    Json ids_ = Json::array();
+    std::unordered_set<std::string> seen_;
+};
 
 }  // namespace
 
@@ -53,11 +56,12 @@ void MsgCenterViewController::rememberListedIds() const {
     auto manager = AppManager::sharedManager();
     if (!manager) return;
     // Lists stored by earlier versions may hold an id many times: it is kept once, where it came first.
-    Json ids = Json::array();
+    ListedIds listed;
     if (manager->doneNews().is_array())
-        for (const Json& id : manager->doneNews()) addOnce(ids, id);
+        for (const Json& id : manager->doneNews()) listed.add(id);
     for (const Json& record : msgArray)
-        if (const Json* id = platform::lookup(record, "id")) addOnce(ids, *id);
+        if (const Json* id = platform::lookup(record, "id")) listed.add(*id);
+    Json ids = listed.take();
     platform::UserDefaults::standardUserDefaults()->setString(
         ids.dump(2, ' ', false, Json::error_handler_t::replace), kDoneNewsKey);
     manager->setDoneNews(std::move(ids));
