@@ -31,8 +31,9 @@ void ServerHtmlPage::showContent(const platform::Json* reply) {
 
 bool ServerHtmlPage::webViewShouldStartLoadWithRequest(const std::shared_ptr<platform::WebView>&, const std::string&,
                                                        platform::WebViewNavigationType type) {
-    // The page is the server's: its links lead nowhere, in this view or out of the app.
-    return type != platform::WebViewNavigationType::LinkClicked;
+    // The page is the server's: nothing in it (a link, a form) leads anywhere, in this view or out
+    // of the app. Only the app's own loads go ahead.
+    return type == platform::WebViewNavigationType::Other;
 }
 
 void ServerHtmlPage::webViewDidFinishLoad(const std::shared_ptr<platform::WebView>& webView) {
