@@ -43,6 +43,8 @@ public:
     // Back in the hall: its refresh ends, and the daily picture, shown again, is closed.
     void settleHall() {
         EXPECT_TRUE(waitFor([&] { return app.ui.visibleScreenAs<StartViewController>() && app.busyTexts().empty(); }));
+        // The day's picture follows the session check over the network; it may come late or not at all.
+        testing_support::waitWithClock(app, [&] { return !closeButtons().empty(); }, 40);
         // The list's toast takes touches while it shows.
         app.advance(3);
         for (auto& close : closeButtons()) app.ui.tap(close);
@@ -84,6 +86,8 @@ TEST(InfoRoad, MessagesPageOnAndAMessageShowsItsPictureFitted) {
     ASSERT_TRUE(road.app.ui.tapRightBarButton());
     auto list = road.settled<MsgCenterViewController>();
     ASSERT_TRUE(list);
+    // The first page goes out as the list loads; its reply may come after the loading text went.
+    ASSERT_TRUE(road.waitFor([&] { return !list->msgArray.empty(); }));
     ASSERT_EQ(list->msgArray.size(), 10u);
     EXPECT_EQ(road.app.appManager().doneNews().size(), 10u);
     road.app.ui.pullFooter(list->msgTableView);
@@ -117,12 +121,13 @@ TEST(InfoRoad, AHelpTopicFeedbackAndTheLogout) {
     ASSERT_TRUE(ui.tapLeftBarButton());
 
     // The menu's feedback row, then its about row.
+    // The row is chosen through the menu's own table delegate: a late picture or toast of the hall,
+    // which come over the network, could take a tap.
     auto openRow = [&](long row) {
         road.settleHall();
-        ui.tapLeftBarButton();
-        road.app.advance(1);
         auto menu = std::dynamic_pointer_cast<MenuViewController>(road.app.drawer()->leftDrawerViewController());
-        ui.tap(ui.cell(menu->myTableView, {0, row}));
+        road.app.drawer()->openDrawerSide(platform::DrawerSide::Left, false);
+        menu->tableViewDidSelectRowAtIndexPath(menu->myTableView, platform::IndexPath::forRow(row, 0));
         road.app.advance(MenuViewController::kPresentDelay + 1);
     };
     openRow(3);

@@ -323,6 +323,8 @@ TEST(InServiceEntries, DiallingThePhoneListTheComplaintTheHelpPageAndBack) {
     auto help = w.ui.visibleScreenAs<HelpDetailViewController>();
     ASSERT_TRUE(help);
     EXPECT_EQ(help->selectMsgId, "5");
+    // The topic's request keeps its progress overlay over the screen until it ends.
+    w.answer("/Home/Index/help", {{"code", 10000}, {"data", {{"content", "<p>奖励规则</p>"}}}});
     w.app.centerNav()->popViewControllerAnimated(false);
     w.load(order);
 
