@@ -32,8 +32,9 @@ std::string readAll(const fs::path& path) {
 TEST(Placeholders, NoStandInClassIsAlsoDefinedByARealHeader) {
     const fs::path src = fs::path(COURIER_SOURCE_DIR) / "src";
     const fs::path standIns = src / "app" / "Placeholders.h";
+    ASSERT_TRUE(fs::exists(standIns)) << standIns;
+    // Once every screen has landed there are none left, and nothing to check.
     const auto names = definedClasses(readAll(standIns));
-    ASSERT_FALSE(names.empty()) << "the stand-ins were not found in " << standIns;
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".h" || entry.path() == standIns) continue;
         for (const auto& name : definedClasses(readAll(entry.path())))
