@@ -18,7 +18,8 @@ constexpr int kPage = 10;
 platform::Json firstPage() {
     platform::Json lists = platform::Json::array();
     for (int i = 0; i < kPage; ++i)
-        lists.push_back({{"id", 100000 + i}, {"title", "消息" + std::to_string(i)}, {"addtime", 1451700000 - 86400 * i}});
+        lists.push_back(
+            {{"id", 100000 + i}, {"title", "消息" + std::to_string(i)}, {"addtime", 1451700000 - 86400 * i}});
     return {{"code", 10000}, {"msg", "ok"}, {"data", {{"lists", std::move(lists)}}}};
 }
 

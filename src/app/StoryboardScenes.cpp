@@ -57,7 +57,8 @@ void StoryboardScenes::registerStoryboard() {
     board->registerSegue(kInServiceScene, "doneToDetail", kOrderDetailScene);
     board->registerSegue(kMyOrderScene, "orderDetail", kOrderDetailScene);
     board->registerSegue(kMyOrderScene, "goPhonePage", kOrderPhoneScene);
-    board->registerSegue(kMsgCenterScene, InfoListViewController::kDetailSegue, MsgDetailViewController::kSceneIdentifier);
+    board->registerSegue(kMsgCenterScene, InfoListViewController::kDetailSegue,
+                         MsgDetailViewController::kSceneIdentifier);
     board->registerSegue(HelpCenterViewController::kSceneIdentifier, InfoListViewController::kDetailSegue,
                          HelpDetailViewController::kSceneIdentifier);
 }

@@ -16,15 +16,18 @@ void AboutUsViewController::viewDidLoad() {
     verLabel->setText(platform::format("当前版本:%@", platform::BundleInfo::versionText));
     imgArray.clear();
     if (auto intro = view()->viewWithTag(kIntroTag)) intro->setUserInteractionEnabled(false);
-    navigationItem().setRightBarButtonItem(platform::BarButtonItem::withTitle(
-        "注销", platform::BarButtonItemStyle::Plain, self<AboutUsViewController>(), &AboutUsViewController::rightDrawerButtonPress));
+    navigationItem().setRightBarButtonItem(
+        platform::BarButtonItem::withTitle("注销", platform::BarButtonItemStyle::Plain, self<AboutUsViewController>(),
+                                           &AboutUsViewController::rightDrawerButtonPress));
 }
 
 void AboutUsViewController::leftDrawerButtonPress() { dismissViewControllerAnimated(false); }
 
-void AboutUsViewController::ask(const std::string& title, const std::string& message, const std::string& confirm, int tag) {
-    auto alert = std::make_shared<platform::AlertView>(title, message, std::weak_ptr<platform::AlertViewDelegate>(self<AboutUsViewController>()),
-                                                       "取消", std::vector<std::string>{confirm});
+void AboutUsViewController::ask(const std::string& title, const std::string& message, const std::string& confirm,
+                                int tag) {
+    auto alert = std::make_shared<platform::AlertView>(
+        title, message, std::weak_ptr<platform::AlertViewDelegate>(self<AboutUsViewController>()), "取消",
+        std::vector<std::string>{confirm});
     alert->setTag(tag);
     alert->show();
 }
@@ -48,13 +51,13 @@ void AboutUsViewController::guild(const std::shared_ptr<platform::Button>&) {
     browser->show();
 }
 
-void AboutUsViewController::alertViewClickedButtonAtIndex(const std::shared_ptr<platform::AlertView>& alert, long buttonIndex) {
+void AboutUsViewController::alertViewClickedButtonAtIndex(const std::shared_ptr<platform::AlertView>& alert,
+                                                          long buttonIndex) {
     if (buttonIndex != 1) return;
     if (alert->tag() == kCallAlertTag)
         platform::Application::sharedApplication()->openURL(
             platform::format("tel://%@", platform::Settings::current()->servicePhone));
-    else
-        logout();
+    else logout();
 }
 
 void AboutUsViewController::logout() {

@@ -21,8 +21,8 @@ const Color kInk = Color::rgb255(51, 51, 51);
 const Color kGrey = Color::rgb255(153, 153, 153);
 const Color kLine = Color::rgb255(221, 221, 221);
 
-std::shared_ptr<platform::Label> centredLabel(double y, double width, const std::string& text, const platform::Font& font,
-                                              Color color) {
+std::shared_ptr<platform::Label> centredLabel(double y, double width, const std::string& text,
+                                              const platform::Font& font, Color color) {
     auto label = std::make_shared<platform::Label>(Rect{0, y, width, 22});
     label->setText(text);
     label->setFont(font);

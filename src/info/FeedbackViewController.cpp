@@ -11,7 +11,9 @@ void FeedbackViewController::viewDidLoad() {
     content->setDelegate(self<FeedbackViewController>());
 }
 
-void FeedbackViewController::touchesBegan(const platform::Touches&, const platform::Event&) { view()->endEditing(true); }
+void FeedbackViewController::touchesBegan(const platform::Touches&, const platform::Event&) {
+    view()->endEditing(true);
+}
 
 bool FeedbackViewController::textFieldShouldReturn(const std::shared_ptr<platform::TextField>& textField) {
     textField->resignFirstResponder();

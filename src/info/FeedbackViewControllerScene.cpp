@@ -32,7 +32,8 @@ void FeedbackViewController::loadView() {
     content->setClearButtonMode(platform::TextFieldViewMode::WhileEditing);
     band->addSubview(content);
 
-    auto thanks = std::make_shared<platform::Label>(platform::Rect{kMargin, kTop + kFieldHeight + 8, w - 2 * kMargin, 18});
+    auto thanks =
+        std::make_shared<platform::Label>(platform::Rect{kMargin, kTop + kFieldHeight + 8, w - 2 * kMargin, 18});
     thanks->setText("您的每一条意见，我们都会认真阅读");
     thanks->setFont(platform::Font::systemFont(12));
     thanks->setTextColor(Color::rgb255(153, 153, 153));

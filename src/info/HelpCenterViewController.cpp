@@ -15,6 +15,8 @@ bool HelpCenterViewController::requestPage(std::int32_t page, AppManager::CallBa
     return manager && manager->getHelpCenterListPage(platform::format("%d", page), std::move(callBack));
 }
 
-void HelpCenterViewController::showDate(platform::Label& dateLabel, const platform::Json&) const { dateLabel.setHidden(true); }
+void HelpCenterViewController::showDate(platform::Label& dateLabel, const platform::Json&) const {
+    dateLabel.setHidden(true);
+}
 
 void HelpCenterViewController::leftDrawerButtonPress() { dismissViewControllerAnimated(false); }

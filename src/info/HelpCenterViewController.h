@@ -20,6 +20,8 @@ public:
 
 protected:
     bool requestPage(std::int32_t page, AppManager::CallBack callBack) override;
-    bool pageArrived(const platform::Json* reply, bool nextPage) override { return getHelpCenterListPageOK(reply, nextPage); }
+    bool pageArrived(const platform::Json* reply, bool nextPage) override {
+        return getHelpCenterListPageOK(reply, nextPage);
+    }
     void showDate(platform::Label& dateLabel, const platform::Json& record) const override;
 };

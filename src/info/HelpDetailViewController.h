@@ -11,7 +11,7 @@ public:
     static constexpr const char* kSceneIdentifier = "helpPage";
     // The titles of topics 1 to 10.
     static constexpr std::array<const char*, 10> HelpTopicTitles = {
-        "关于Tarvolo", "加入Tarvolo", "配送流程", "常见问题", "奖励规则",
+        "关于Tarvolo", "加入Tarvolo", "配送流程", "常见问题",       "奖励规则",
         "积分规则",    "等级说明",    "结算规则", "服务者管理规范", "推送问题"};
 
     HelpDetailViewController();

@@ -133,8 +133,8 @@ long InfoListViewController::tableViewNumberOfRowsInSection(const std::shared_pt
     return static_cast<long>(msgArray.size());
 }
 
-std::optional<double> InfoListViewController::tableViewHeightForRowAtIndexPath(const std::shared_ptr<platform::TableView>&,
-                                                                               const platform::IndexPath&) {
+std::optional<double> InfoListViewController::tableViewHeightForRowAtIndexPath(
+    const std::shared_ptr<platform::TableView>&, const platform::IndexPath&) {
     return MsgCell::kHeight;
 }
 
@@ -143,13 +143,15 @@ std::shared_ptr<platform::TableViewCell> InfoListViewController::tableViewCellFo
     auto cell = table->dequeueReusableCellWithIdentifier(MsgCell::kReuseIdentifier);
     if (!cell) {
         if (!platform::Nib::exists(MsgCell::kNibName)) MsgCell::registerNib();
-        cell = std::dynamic_pointer_cast<platform::TableViewCell>(platform::Nib::loadNibNamed(MsgCell::kNibName).back());
+        cell =
+            std::dynamic_pointer_cast<platform::TableViewCell>(platform::Nib::loadNibNamed(MsgCell::kNibName).back());
     }
     cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
     const Json& record = msgArray.at(static_cast<std::size_t>(indexPath.row));
     if (auto title = std::dynamic_pointer_cast<platform::Label>(cell->viewWithTag(MsgCell::kTitleTag)))
         title->setText(shownText(platform::lookup(record, "title")));
-    if (auto date = std::dynamic_pointer_cast<platform::Label>(cell->viewWithTag(MsgCell::kDateTag))) showDate(*date, record);
+    if (auto date = std::dynamic_pointer_cast<platform::Label>(cell->viewWithTag(MsgCell::kDateTag)))
+        showDate(*date, record);
     return cell;
 }
 

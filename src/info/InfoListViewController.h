@@ -41,7 +41,7 @@ public:
     std::shared_ptr<platform::TableViewCell> tableViewCellForRowAtIndexPath(
         const std::shared_ptr<platform::TableView>& table, const platform::IndexPath& indexPath) override;
     std::optional<double> tableViewHeightForRowAtIndexPath(const std::shared_ptr<platform::TableView>& table,
-                                                          const platform::IndexPath& indexPath) override;
+                                                           const platform::IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(const std::shared_ptr<platform::TableView>& table,
                                           const platform::IndexPath& indexPath) override;
 

@@ -62,8 +62,8 @@ void MsgCenterViewController::rememberListedIds() const {
     for (const Json& record : msgArray)
         if (const Json* id = platform::lookup(record, "id")) listed.add(*id);
     Json ids = listed.take();
-    platform::UserDefaults::standardUserDefaults()->setString(
-        ids.dump(2, ' ', false, Json::error_handler_t::replace), kDoneNewsKey);
+    platform::UserDefaults::standardUserDefaults()->setString(ids.dump(2, ' ', false, Json::error_handler_t::replace),
+                                                              kDoneNewsKey);
     manager->setDoneNews(std::move(ids));
 }
 

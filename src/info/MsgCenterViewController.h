@@ -22,7 +22,9 @@ public:
 
 protected:
     bool requestPage(std::int32_t page, AppManager::CallBack callBack) override;
-    bool pageArrived(const platform::Json* reply, bool nextPage) override { return getMsgCenterListPageOK(reply, nextPage); }
+    bool pageArrived(const platform::Json* reply, bool nextPage) override {
+        return getMsgCenterListPageOK(reply, nextPage);
+    }
     void showDate(platform::Label& dateLabel, const platform::Json& record) const override;
 
 private:

@@ -7,7 +7,8 @@
 #include "util/ShownText.h"
 
 ServerHtmlPage::ServerHtmlPage(std::string title) : title_(std::move(title)) {
-    registerKey("_selectMsgId", [this](const platform::Json& id) { selectMsgId = id; }, [this] { return selectMsgId; });
+    registerKey(
+        "_selectMsgId", [this](const platform::Json& id) { selectMsgId = id; }, [this] { return selectMsgId; });
 }
 
 void ServerHtmlPage::viewDidLoad() {
@@ -16,8 +17,9 @@ void ServerHtmlPage::viewDidLoad() {
     setTitle(pageTitle());
     showStandardBar(*this);
     navigationItem().setLeftBarButtonItem(
-        platform::BarButtonItem::withImage(platform::Image::named("map_ico_return"), platform::BarButtonItemStyle::Plain,
-                                           self<ServerHtmlPage>(), &ServerHtmlPage::leftDrawerButtonPress),
+        platform::BarButtonItem::withImage(platform::Image::named("map_ico_return"),
+                                           platform::BarButtonItemStyle::Plain, self<ServerHtmlPage>(),
+                                           &ServerHtmlPage::leftDrawerButtonPress),
         false);
     requestContent();
 }

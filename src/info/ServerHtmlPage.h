@@ -16,8 +16,8 @@ public:
     void loadView() override;  // the scene, ServerHtmlPageScene.cpp
     void viewDidLoad() override;
 
-    bool webViewShouldStartLoadWithRequest(const std::shared_ptr<platform::WebView>& webView, const std::string& address,
-                                           platform::WebViewNavigationType type) override;
+    bool webViewShouldStartLoadWithRequest(const std::shared_ptr<platform::WebView>& webView,
+                                           const std::string& address, platform::WebViewNavigationType type) override;
     void webViewDidFinishLoad(const std::shared_ptr<platform::WebView>& webView) override;
     // Back to the screen below, animated.
     void leftDrawerButtonPress();

@@ -44,7 +44,8 @@ public:
     void settleHall() {
         EXPECT_TRUE(waitFor([&] { return app.ui.visibleScreenAs<StartViewController>() && app.busyTexts().empty(); }));
         // The day's picture follows the session check over the network; it may come late or not at all.
-        testing_support::waitWithClock(app, [&] { return !closeButtons().empty(); }, 40);
+        testing_support::waitWithClock(
+            app, [&] { return !closeButtons().empty(); }, 40);
         // The list's toast takes touches while it shows.
         app.advance(3);
         for (auto& close : closeButtons()) app.ui.tap(close);

@@ -1,7 +1,7 @@
 // The about page: its version, the call, the store page and the guide, and the logout that clears
 // the session and closes the page in that order, with or without the network.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "account/LoginViewController.h"
 #include "platform/kit/PhotoBrowser.h"
@@ -30,7 +30,8 @@ struct AboutWorld : InfoWorld {
         auto a = std::dynamic_pointer_cast<platform::AlertView>(ui.visibleAlert());
         if (!a) return {};
         std::vector<std::string> texts{a->title(), a->message()};
-        for (std::size_t i = 0; i < a->numberOfButtons(); ++i) texts.push_back(a->buttonTitleAtIndex(static_cast<long>(i)));
+        for (std::size_t i = 0; i < a->numberOfButtons(); ++i)
+            texts.push_back(a->buttonTitleAtIndex(static_cast<long>(i)));
         return texts;
     }
 };

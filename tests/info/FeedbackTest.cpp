@@ -83,8 +83,10 @@ TEST(Feedback, RepliesOfOtherKindsShowWhatTheyCanAndKeepTheLineUnlessStatusIsOne
     } cases[] = {
         {"msg a number, status a text", Json{{"code", 20018}, {"msg", 20018}, {"status", "1"}}, {"20018"}, true},
         {"msg null", Json{{"code", 20018}, {"msg", nullptr}, {"status", 1}}, {""}, true},
-        {"msg a list, status a list", Json{{"code", 20018}, {"msg", Json::array({"x"})}, {"status", Json::array({1})}},
-         {""}, false},
+        {"msg a list, status a list",
+         Json{{"code", 20018}, {"msg", Json::array({"x"})}, {"status", Json::array({1})}},
+         {""},
+         false},
         {"no status", Json{{"code", 20018}, {"msg", "好"}}, {"好"}, false},
         {"not an object", Json::array({1}), {""}, false},
         {"failure", std::nullopt, {""}, false},

@@ -1,7 +1,7 @@
 // The help centre: the topics of page "0" only, a row opening its topic, the empty label, and
 // replies it cannot use.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "info/MsgCell.h"
 #include "platform/kit/RefreshControl.h"

@@ -8,8 +8,8 @@
 #include "platform/ui/Application.h"
 #include "tests/info/InfoWorld.h"
 #include "util/SBManager.h"
-#include "widgets/NavigationBar.h"
 #include "wallet/TreasuryAccountVC.h"
+#include "widgets/NavigationBar.h"
 
 using info_test::InfoWorld;
 using platform::Json;
@@ -35,8 +35,9 @@ struct Pages : InfoWorld {
     // A topic page made from the storyboard and pushed over the hall, as the in-service screen and
     // the vault open it.
     std::shared_ptr<HelpDetailViewController> pushTopic(const std::string& id) {
-        auto page = std::dynamic_pointer_cast<HelpDetailViewController>(
-            SBManager::sharedSBManager()->getVCWithVCIdentifier(HelpDetailViewController::kSceneIdentifier, "Storyboard"));
+        auto page =
+            std::dynamic_pointer_cast<HelpDetailViewController>(SBManager::sharedSBManager()->getVCWithVCIdentifier(
+                HelpDetailViewController::kSceneIdentifier, "Storyboard"));
         page->setSelectMsgId(id);
         app.centerNav()->pushViewController(page, true);
         app.advance(platform::kNavigationTransitionDuration);
@@ -138,8 +139,8 @@ TEST(HelpTopic, TitlesComeFromTheTopicIdAndTheIdIsSentAsItIs) {
     const struct {
         const char* id;
         const char* title;
-    } cases[] = {{"5", "奖励规则"},   {"8", "结算规则"}, {"1", "关于Tarvolo"}, {"10", "推送问题"}, {"0", "详情"},
-                 {"11", "详情"},     {"abc", "详情"},   {"7天", "等级说明"},  {"", "详情"}};
+    } cases[] = {{"5", "奖励规则"}, {"8", "结算规则"}, {"1", "关于Tarvolo"}, {"10", "推送问题"}, {"0", "详情"},
+                 {"11", "详情"},    {"abc", "详情"},   {"7天", "等级说明"},  {"", "详情"}};
     Pages w;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -157,10 +158,13 @@ TEST(HelpTopic, TheVaultsRulesOpenTopicEight) {
     Pages w;
     auto vault = w.openFromMenu<TreasuryAccountVC>(1);
     // The rules button shows once the vault has days.
-    w.answer("/Home/Vault/index", {{"code", 10000}, {"data", {{"nums", 1}, {"price", "8.50"}, {"bond_price", "2.00"}}}});
-    w.answer("/Home/Vault/day", InfoWorld::listReply(Json::array({{{"day_time", InfoWorld::kSent}, {"order_nums", "1"},
-                                                                  {"server_price", "8.50"}, {"bond_price", "2.00"},
-                                                                  {"is_settlement", 0}}})));
+    w.answer("/Home/Vault/index",
+             {{"code", 10000}, {"data", {{"nums", 1}, {"price", "8.50"}, {"bond_price", "2.00"}}}});
+    w.answer("/Home/Vault/day", InfoWorld::listReply(Json::array({{{"day_time", InfoWorld::kSent},
+                                                                   {"order_nums", "1"},
+                                                                   {"server_price", "8.50"},
+                                                                   {"bond_price", "2.00"},
+                                                                   {"is_settlement", 0}}})));
     ASSERT_TRUE(vault);
     ASSERT_TRUE(w.ui.tap(vault->navBar->rightBtn));
     w.app.advance(1);

@@ -41,7 +41,9 @@ public:
         app.advance(platform::kNavigationTransitionDuration);
         return std::dynamic_pointer_cast<MsgCenterViewController>(ui.visibleScreen());
     }
-    std::shared_ptr<FeedbackViewController> openFeedback() { return openFromMenu<FeedbackViewController>(kFeedbackRow); }
+    std::shared_ptr<FeedbackViewController> openFeedback() {
+        return openFromMenu<FeedbackViewController>(kFeedbackRow);
+    }
     std::shared_ptr<HelpCenterViewController> openHelp() { return openFromMenu<HelpCenterViewController>(kHelpRow); }
     std::shared_ptr<AboutUsViewController> openAbout() { return openFromMenu<AboutUsViewController>(kAboutRow); }
 
@@ -65,9 +67,11 @@ public:
     // Toasts shown (not hiding) inside `root`, as a screen shows them on its own view.
     std::vector<std::string> toastsOn(const std::shared_ptr<platform::View>& root) const {
         std::vector<std::string> texts;
-        for (auto& view : ui.findAll([](const platform::View& v) { return dynamic_cast<const platform::ProgressHUD*>(&v); }, root)) {
+        for (auto& view :
+             ui.findAll([](const platform::View& v) { return dynamic_cast<const platform::ProgressHUD*>(&v); }, root)) {
             auto hud = std::static_pointer_cast<platform::ProgressHUD>(view);
-            if (hud->isShowing() && hud->mode() == platform::ProgressHUD::Mode::CustomView) texts.push_back(hud->labelText());
+            if (hud->isShowing() && hud->mode() == platform::ProgressHUD::Mode::CustomView)
+                texts.push_back(hud->labelText());
         }
         return texts;
     }
@@ -101,9 +105,10 @@ public:
     static platform::Json topics(int count) {
         platform::Json rows = platform::Json::array();
         for (int id = 1; id <= count; ++id)
-            rows.push_back({{"id", id},
-                            {"title", id <= 10 ? HelpDetailViewController::HelpTopicTitles[static_cast<std::size_t>(id - 1)]
-                                               : "话题" + std::to_string(id)}});
+            rows.push_back(
+                {{"id", id},
+                 {"title", id <= 10 ? HelpDetailViewController::HelpTopicTitles[static_cast<std::size_t>(id - 1)]
+                                    : "话题" + std::to_string(id)}});
         return rows;
     }
     static platform::Json page(const std::string& html, const platform::Json& code = 10000) {

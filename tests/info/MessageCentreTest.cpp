@@ -1,7 +1,7 @@
 // The message centre: opening from the hall, its paging (also when a page fails or cannot go out),
 // the ids it remembers, the empty label, and what it does with replies it cannot use.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "info/MsgCell.h"
 #include "platform/foundation/Device.h"
@@ -36,7 +36,8 @@ struct Centre : InfoWorld {
         return platform::isText(stored) ? stored->get<std::string>() : "(none)";
     }
     void offline(bool off) {
-        app.reachability->setStatus(off ? platform::NetworkStatus::NotReachable : platform::NetworkStatus::ReachableViaWiFi);
+        app.reachability->setStatus(off ? platform::NetworkStatus::NotReachable
+                                        : platform::NetworkStatus::ReachableViaWiFi);
         app.advance(3.5);  // the network's toasts go
     }
 };
@@ -48,7 +49,8 @@ TEST(MessageCentre, TheHallsButtonOpensTheFirstPageWithItsRowsAndDates) {
     EXPECT_EQ(w.list->title(), "消息中心");
     EXPECT_EQ(w.ui.navigationStack().size(), 2u) << "pushed over the hall";
     EXPECT_FALSE(w.app.centerNav()->isNavigationBarHidden());
-    EXPECT_TRUE(w.app.centerNav()->navigationBar()->backgroundImageForBarMetrics(platform::BarMetrics::Default).isEmpty());
+    EXPECT_TRUE(
+        w.app.centerNav()->navigationBar()->backgroundImageForBarMetrics(platform::BarMetrics::Default).isEmpty());
     auto asked = w.app.requestsTo(InfoWorld::kNotices);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].field("page"), "0");
@@ -176,9 +178,11 @@ TEST(MessageCentre, FirstPagesRememberEachIdOnceInTheStoredList) {
     w.app.appManager().setDoneNews(Json::array({"300", 301, 301, "300"}));
     for (int opening = 0; opening < 2; ++opening) {
         w.open();
-        w.answer(InfoWorld::kNotices, InfoWorld::listReply(Json::array(
-                                          {{{"id", 301}, {"title", "a"}}, {{"id", "302"}, {"title", "b"}},
-                                           {{"id", 303}, {"title", "c"}}, {{"title", "没有id"}}, {{"id", nullptr}}})));
+        w.answer(InfoWorld::kNotices, InfoWorld::listReply(Json::array({{{"id", 301}, {"title", "a"}},
+                                                                        {{"id", "302"}, {"title", "b"}},
+                                                                        {{"id", 303}, {"title", "c"}},
+                                                                        {{"title", "没有id"}},
+                                                                        {{"id", nullptr}}})));
         EXPECT_EQ(w.app.appManager().doneNews(), Json::array({"300", 301, "302", 303}));
         w.ui.tapLeftBarButton();
         w.hallRefreshes();

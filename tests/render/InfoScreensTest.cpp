@@ -36,7 +36,8 @@ public:
         app.settle();
         auto frame = renderer.renderScreen();
         if (renderer.stats().unknownGlyphs != 0)
-            return ::testing::AssertionFailure() << name << ": " << renderer.stats().unknownGlyphs << " characters without a glyph";
+            return ::testing::AssertionFailure()
+                   << name << ": " << renderer.stats().unknownGlyphs << " characters without a glyph";
         return render_test::matchesReference(*frame, name);
     }
 
@@ -50,7 +51,8 @@ TEST(InfoScreens, MessagesTheirPageAndNone) {
     s.answer(InfoWorld::kNotices,
              InfoWorld::listReply(Json::array(
                  {{{"id", 303}, {"title", "雨天配送安全提醒"}, {"addtime", InfoWorld::kSent}},
-                  {{"id", 302}, {"title", "关于保证金结算时间调整的通知，请各位服务者注意查收每月的结算明细"},
+                  {{"id", 302},
+                   {"title", "关于保证金结算时间调整的通知，请各位服务者注意查收每月的结算明细"},
                    {"addtime", InfoWorld::kSent - 3 * 86400}},
                   {{"id", 301}, {"title", "春节期间配送奖励说明"}, {"addtime", InfoWorld::kSent - 40 * 86400}}})));
     EXPECT_TRUE(s.matches("messages"));

@@ -73,9 +73,11 @@ Json messageDetail(ApiRequest& request) {
     for (const auto& m : request.world.data().messages)
         if (idText(m.id) == id) {
             const auto added = static_cast<std::int64_t>(std::floor(request.world.startTime() - m.daysAgo * 86400));
-            return ApiReply::make(10000, "", {{"id", m.id}, {"title", m.title},
-                                              {"content", withPictureAddresses(m.content, request.pictureBase)},
-                                              {"addtime", added}});
+            return ApiReply::make(10000, "",
+                                  {{"id", m.id},
+                                   {"title", m.title},
+                                   {"content", withPictureAddresses(m.content, request.pictureBase)},
+                                   {"addtime", added}});
         }
     throw Refusal{10008, "此消息不存在"};
 }
@@ -90,8 +92,9 @@ Json helpDetail(ApiRequest& request) {
     const std::string id = request.form.text("id");
     for (const auto& h : request.world.data().help)
         if (idText(h.id) == id)
-            return ApiReply::make(10000, "", {{"id", h.id}, {"title", h.title},
-                                              {"content", withPictureAddresses(h.content, request.pictureBase)}});
+            return ApiReply::make(
+                10000, "",
+                {{"id", h.id}, {"title", h.title}, {"content", withPictureAddresses(h.content, request.pictureBase)}});
     throw Refusal{10008, "此帮助不存在"};
 }
 
