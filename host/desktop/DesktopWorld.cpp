@@ -93,7 +93,9 @@ DesktopWorld::DesktopWorld(const Options& options) : headless_(options.headless)
         auto log = std::make_shared<SandboxLog>(options.verbose);
         sandbox::SandboxOptions sandboxOptions;
         sandboxOptions.logger = [log](const std::string& line) { log->line(line); };
-        sandboxOptions.stateFile = sandboxStateFile(options.home);
+        // Nothing would read a file in a home removed at exit, and writing it means hashing every
+        // demo courier's password.
+        if (!options.temporaryHome) sandboxOptions.stateFile = sandboxStateFile(options.home);
         sandboxOptions.fresh = options.fresh;
         sandbox_ = std::make_unique<sandbox::SandboxServer>(std::move(sandboxOptions));
         if (!sandbox_->start()) throw std::runtime_error("sandbox: " + sandbox_->error());

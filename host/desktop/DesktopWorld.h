@@ -31,6 +31,7 @@ public:
         bool verbose = false;                // the sandbox's whole log on standard error
         bool headless = false;
         bool fresh = false;                  // the sandbox starts from its demo data, whatever it kept
+        bool temporaryHome = false;          // removed at exit: the sandbox keeps no state file there
     };
     // Where the in-process sandbox keeps its state between runs, under the home folder.
     static std::filesystem::path sandboxStateFile(const std::filesystem::path& home);

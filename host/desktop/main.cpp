@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
     try {
         HomeFolder home(options->home, options->headless);
         if (auto status = home.watchOverRun()) return *status;
-        DesktopWorld world({options->settings, home.path(), options->verbose, options->headless, options->fresh});
+        DesktopWorld world(
+            {options->settings, home.path(), options->verbose, options->headless, options->fresh, home.isTemporary()});
         launchApplication();
         ScreenInput input(world);
         if (options->headless) return ScriptPlayer::runFile(world, input, options->script, options->shots);

@@ -96,7 +96,10 @@ TEST_F(SandboxState, SessionsOrdersCouriersAndCodesComeBackInTheNextRun) {
     // The file keeps neither passwords nor session tokens, and is the user's alone.
     const std::string kept = fileText(state());
     EXPECT_EQ(kept.find("secret1"), std::string::npos);
-    EXPECT_EQ(kept.find(InProcessSandbox::kDemoPassword), std::string::npos);
+    // The demo couriers who never logged in are kept as hashes too.
+    for (const char* password :
+         {InProcessSandbox::kDemoPassword, InProcessSandbox::kWaitingPassword, InProcessSandbox::kNewPassword})
+        EXPECT_EQ(kept.find(password), std::string::npos) << password;
     EXPECT_EQ(kept.find(token), std::string::npos);
     struct stat info {};
     ASSERT_EQ(::stat(state().c_str(), &info), 0);
@@ -110,6 +113,11 @@ TEST_F(SandboxState, SessionsOrdersCouriersAndCodesComeBackInTheNextRun) {
     EXPECT_EQ(rowOf(second.client->hall("1001"), "10001")["grab_status"], 3) << "the grabbed order is still theirs";
     EXPECT_EQ(second.client->loginByPassword(newPhone, "secret1")["code"], 20011);
     EXPECT_EQ(second.client->loginByPassword(newPhone, "wrong12")["code"], 20012);
+    EXPECT_EQ(second.client->loginByPassword(InProcessSandbox::kNewPhone, InProcessSandbox::kNewPassword)["code"],
+              20011)
+        << "a demo courier's password first used in the first run's saving";
+    EXPECT_EQ(second.client->loginByPassword(InProcessSandbox::kNewPhone, InProcessSandbox::kDemoPassword)["code"],
+              20012);
     EXPECT_EQ(second.client->code(kLoginByCode, {{"user_account", InProcessSandbox::kWaitingPhone},
                                                  {"user_terminal", "0"}, {"msg_code", pendingCode}, {"app_version", "2.3.1"}}),
               20011)

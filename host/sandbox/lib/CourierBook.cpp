@@ -16,7 +16,7 @@ CourierBook::CourierBook(const std::vector<CourierSeed>& seeds) {
         Courier courier;
         courier.id = seed.id;
         courier.account = seed.account;
-        courier.password = seed.password;
+        courier.password = StoredPassword::hashedWhenUsed(seed.password);
         courier.name = seed.name;
         courier.authentication = seed.authentication;
         courier.profile = seed.profile;

@@ -22,12 +22,20 @@ public:
         return stored.matches(password);
     }
     // "pbkdf2-sha256$ITERATIONS$SALT$HASH", salt and hash in hex.
-    const std::string& encoded() const { return encoded_; }
+    const std::string& encoded() const;
     // None for a text that is not such an encoding.
     static std::optional<StoredPassword> fromEncoded(const std::string& text);
+    // A demo courier's password, whose text the data files hold anyway: hashed when first
+    // checked or saved, not at start, where the slow hash of every demo courier held up the
+    // server (and a run that never logs in never pays for it). Like every courier, only
+    // under the world's lock.
+    static StoredPassword hashedWhenUsed(const std::string& password);
 
 private:
-    std::string encoded_;
+    void hashPending() const;
+
+    mutable std::string encoded_;
+    mutable std::optional<std::string> pending_;
 };
 
 // What the platform keeps of a session token: its SHA-256 in hex.

@@ -72,18 +72,41 @@ std::optional<Parts> split(const std::string& encoded) {
     return parts;
 }
 
-}  // namespace
-
-StoredPassword& StoredPassword::operator=(const std::string& password) {
+std::string encode(const std::string& password) {
     std::vector<unsigned char> salt(kSaltBytes);
     if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1) throw std::runtime_error("no random salt");
     const auto hash = derive(password, salt, kIterations);
-    encoded_ = std::string(kScheme) + "$" + std::to_string(kIterations) + "$" + hex(salt.data(), salt.size()) + "$" +
-               hex(hash.data(), hash.size());
+    return std::string(kScheme) + "$" + std::to_string(kIterations) + "$" + hex(salt.data(), salt.size()) + "$" +
+           hex(hash.data(), hash.size());
+}
+
+}  // namespace
+
+StoredPassword& StoredPassword::operator=(const std::string& password) {
+    encoded_ = encode(password);
+    pending_.reset();
     return *this;
 }
 
+StoredPassword StoredPassword::hashedWhenUsed(const std::string& password) {
+    StoredPassword stored;
+    stored.pending_ = password;
+    return stored;
+}
+
+void StoredPassword::hashPending() const {
+    if (!pending_) return;
+    encoded_ = encode(*pending_);
+    pending_.reset();
+}
+
+const std::string& StoredPassword::encoded() const {
+    hashPending();
+    return encoded_;
+}
+
 bool StoredPassword::matches(const std::string& password) const {
+    hashPending();
     const auto parts = split(encoded_);
     if (!parts) return false;
     const auto hash = derive(password, parts->salt, parts->iterations);
