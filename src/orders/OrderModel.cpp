@@ -1,7 +1,7 @@
 #include "orders/OrderModel.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "platform/foundation/Text.h"
 #include "platform/geo/GeoMath.h"
@@ -106,9 +106,15 @@ double OrderModel::wholeMetres(double metres) {
 }
 
 std::string OrderModel::distanceText(double metres) {
-    // Plain printf conversions: written directly, as this runs for every row of every list.
-    char text[512];  // the longest finite double with its text
-    if (metres < 1000.0) std::snprintf(text, sizeof text, "距你%.0f米", metres);
-    else std::snprintf(text, sizeof text, "距你%.2f公里", metres / 1000.0);
+    // The digits of "%.0f" and "%.2f" (to_chars rounds as printf does), without printf's format
+    // parsing and locale, as this runs for every row of every list.
+    const bool metresText = metres < 1000.0;
+    char digits[512];  // the longest finite double, written out in full
+    const auto written =
+        metresText ? std::to_chars(digits, digits + sizeof digits, metres, std::chars_format::fixed, 0)
+                   : std::to_chars(digits, digits + sizeof digits, metres / 1000.0, std::chars_format::fixed, 2);
+    std::string text = "距你";
+    text.append(digits, written.ptr);
+    text += metresText ? "米" : "公里";
     return text;
 }
