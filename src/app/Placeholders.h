@@ -1,11 +1,12 @@
 #pragma once
-// Stand-ins for the screens that the shell opens or talks to but that are built in their own
-// folders, so that start-up, the main window and push routing run before those screens exist.
-// Each keeps the class name and the operations the shell calls, and records those calls.
+// The screens that the shell opens or talks to, each built in its own folder. Until a screen is
+// built, a stand-in takes its place here: a class of the same name, keeping the operations the
+// shell calls and recording those calls, so that start-up, the main window and push routing run
+// before the screen exists. Every screen is built today, so there is none.
 //
-// When a screen lands: delete its block here (and any source of its own), include its header here in
-// its place, and check its factory line in StoryboardScenes.cpp. A stand-in whose class a real
-// header under src/ also declares fails the app tests, so the two never meet in one build.
+// When a screen lands: delete its stand-in block, include its header here in its place, and check
+// its factory line in StoryboardScenes.cpp. A stand-in whose class a real header under src/ also
+// declares fails the app tests, so the two never meet in one build.
 #include <memory>
 #include <string>
 

@@ -5,7 +5,7 @@
 
 #include "api/AppManager.h"
 #include "api/ReturnValueCode.h"
-#include "app/Placeholders.h"
+#include "info/HelpDetailViewController.h"
 #include "map/MapAddressView.h"
 #include "orders/LinkRules.h"
 #include "platform/foundation/Device.h"
