@@ -2,12 +2,15 @@
 // are bounded, and push clients that do not stream are forgotten.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <regex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -106,6 +109,81 @@ TEST(SandboxLimits, HeadsAndBodiesAreBounded) {
     auto huge = client.Post(kCourse, std::string(9 * 1024 * 1024, 'x'), "application/octet-stream");
     ASSERT_TRUE(huge);
     EXPECT_EQ(huge->status, 413);
+}
+
+// What the server answered on one raw connection: `atOnce` in a single write, then `trickled` a
+// byte every 50 ms for as long as the server keeps the connection open.
+struct Conversation {
+    std::vector<int> statuses;  // of every reply, in the order they came
+    bool cutShort = false;      // closed before all of `trickled` was sent
+};
+
+Conversation converse(int port, const std::string& atOnce, const std::string& trickled) {
+    Conversation conversation;
+    int sock = connectTo(port);
+    if (sock < 0 || ::send(sock, atOnce.data(), atOnce.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(atOnce.size())) {
+        ADD_FAILURE() << "cannot send";
+        if (sock >= 0) ::close(sock);
+        return conversation;
+    }
+    std::string heard;
+    std::size_t sent = 0;
+    bool closed = false;
+    while (!closed) {
+        pollfd fd{sock, POLLIN, 0};
+        if (::poll(&fd, 1, sent < trickled.size() ? 50 : 10000) > 0) {
+            char buffer[4096];
+            const ssize_t n = ::recv(sock, buffer, sizeof buffer, 0);
+            if (n <= 0) closed = true;
+            else heard.append(buffer, static_cast<std::size_t>(n));
+        } else if (sent < trickled.size()) {
+            ::send(sock, &trickled[sent++], 1, MSG_NOSIGNAL);
+        } else {
+            break;
+        }
+    }
+    ::close(sock);
+    EXPECT_TRUE(closed) << "the server left the connection open";
+    conversation.cutShort = closed && sent < trickled.size();
+    const std::regex statusLine("HTTP/1\\.1 (\\d{3}) ");
+    for (std::sregex_iterator it(heard.begin(), heard.end(), statusLine), end; it != end; ++it)
+        conversation.statuses.push_back(std::stoi((*it)[1]));
+    return conversation;
+}
+
+TEST(SandboxLimits, RequestsSentTogetherAreAnsweredInOrderWithinTheirOwnLimits) {
+    LimitedSandbox sandbox;
+    const std::string course = std::string("POST ") + kCourse + " HTTP/1.1\r\nHost: x\r\n";
+    const std::string form = course + "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 3\r\n\r\na=1";
+    const std::string empty = course + "Content-Length: 0\r\n\r\n";
+    const std::string last = course + "Content-Length: 0\r\nConnection: close\r\n\r\n";
+    const std::string unknown = "GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n";
+    const std::string unknownLast = "GET /nowhere HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    std::string crowded = "GET /nowhere HTTP/1.1\r\nHost: x\r\n";
+    for (int i = 0; i < 150; ++i) crowded += "X-Header-" + std::to_string(i) + ": v\r\n";
+    crowded += "\r\n";
+    struct Case {
+        const char* name;
+        std::string atOnce, trickled;
+        std::vector<int> statuses;
+        bool cutShort;
+    };
+    const Case cases[] = {
+        {"two in one write", empty + unknownLast, "", {200, 404}, false},
+        {"bodies end where the next request begins", form + unknown + last, "", {200, 404, 200}, false},
+        {"the second's head has too many lines", empty + crowded + last, "", {200, 400}, false},
+        {"the second trickles past its deadline",
+         empty + "GET /nowhere HTTP/1.1\r\nHost: x\r\n",
+         "X-Slow: " + std::string(200, 'a'),
+         {200, 400},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Conversation conversation = converse(sandbox.port(), c.atOnce, c.trickled);
+        EXPECT_EQ(conversation.statuses, c.statuses);
+        EXPECT_EQ(conversation.cutShort, c.cutShort);
+    }
 }
 
 TEST(SandboxLimits, PushClientsThatDoNotStreamAreForgotten) {

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace sandbox {
 namespace {
@@ -56,17 +58,40 @@ public:
         lineLength_ = 0;
     }
 
-    bool is_readable() const override { return waitFor(sock_, POLLIN, std::min(readWait_, left())); }
+    // The request was cut off by its deadline or its head's bound. Where it ends is unknown, so
+    // nothing after it on the connection can be read as a request.
+    bool refused() const { return refused_; }
+
+    // Bytes already received and not yet handed out: the rest of a request, or the next one.
+    bool hasBuffered() const { return begin_ < end_; }
+
+    bool is_readable() const override { return hasBuffered() || waitFor(sock_, POLLIN, std::min(readWait_, left())); }
     bool is_writable() const override { return waitFor(sock_, POLLOUT, writeWait_); }
 
+    // The library reads a request's head a byte at a time: it is served from one receive of up to
+    // a buffer's worth rather than a wait and a system call per byte.
     ssize_t read(char* ptr, size_t size) override {
-        if (left().count() <= 0 || !waitFor(sock_, POLLIN, std::min(readWait_, left()))) return -1;
-        ssize_t n;
-        do {
-            n = ::recv(sock_, ptr, size, 0);
-        } while (n < 0 && errno == EINTR);
-        if (n > 0 && inHead_ && !countHead(ptr, static_cast<size_t>(n))) return -1;
-        return n;
+        if (!hasBuffered()) {
+            if (left().count() <= 0 || !waitFor(sock_, POLLIN, std::min(readWait_, left()))) {
+                refused_ = true;
+                return -1;
+            }
+            ssize_t n;
+            do {
+                n = ::recv(sock_, buffer_.data(), buffer_.size(), 0);
+            } while (n < 0 && errno == EINTR);
+            if (n <= 0) return n;
+            begin_ = 0;
+            end_ = static_cast<size_t>(n);
+        }
+        const size_t n = std::min(size, end_ - begin_);
+        std::memcpy(ptr, buffer_.data() + begin_, n);
+        begin_ += n;
+        if (inHead_ && !countHead(ptr, n)) {
+            refused_ = true;
+            return -1;
+        }
+        return static_cast<ssize_t>(n);
     }
 
     ssize_t write(const char* ptr, size_t size) override {
@@ -107,6 +132,9 @@ private:
     Clock::time_point deadline_ = Clock::now();
     bool inHead_ = true;
     size_t headLines_ = 0, lineLength_ = 0;
+    bool refused_ = false;
+    std::array<char, 4096> buffer_;
+    size_t begin_ = 0, end_ = 0;
 };
 
 }  // namespace
@@ -129,10 +157,10 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
     bool closed = false;
     for (std::size_t left = keep_alive_max_count_; left > 0 && !closed && svr_sock_ != INVALID_SOCKET; --left) {
         // Between requests a connection waits at most the keep-alive time for the next one.
-        if (!waitFor(sock, POLLIN, seconds(keep_alive_timeout_sec_))) break;
+        if (!stream.hasBuffered() && !waitFor(sock, POLLIN, seconds(keep_alive_timeout_sec_))) break;
         stream.beginRequest();
         ok = process_request(stream, left == 1, closed, nullptr);
-        if (!ok) break;
+        if (!ok || stream.refused()) break;
     }
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
