@@ -1,13 +1,14 @@
 // Load on the sandbox server: hall-list requests over keep-alive connections on 127.0.0.1,
 // reported as requests per second, the median, 99th percentile and slowest round trip, and the
-// requests that failed (refused, cut off or answered with an error).
+// requests that failed (refused, cut off or answered with an error). The client is libcurl, as the
+// app's: one easy handle a connection, configured once and reused, so its connection is kept.
 //  - BM_SandboxHallList/<open orders>: one connection, with 7 (the demo's), 500 or 5,000 open
 //    orders; the goal is 5,000 requests a second at any count.
 //  - BM_SandboxRoundTrip: the same on one connection to a path the server does not know (a 404
 //    from the HTTP library alone): what the loopback round trip costs on this machine now.
 //  - BM_SandboxConnections/<connections>: 1 to 64 connections, each opened at once with the
 //    others (a burst of connects); the goal is no request over 50 ms and no failure.
-#include <httplib.h>
+#include <curl/curl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,11 +24,46 @@ namespace {
 
 constexpr int kRequests = 4000;
 
-const httplib::Params& hallFields() {
-    static const httplib::Params fields = {{"page", "0"}, {"version", "2.3.1"}, {"user_id", "1001"},
-                                           {"latitude", "30.670000"}, {"longitude", "104.060000"}};
-    return fields;
-}
+constexpr const char* kHallFields = "page=0&version=2.3.1&user_id=1001&latitude=30.670000&longitude=104.060000";
+
+// Before any connection thread starts.
+const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+
+size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+
+// One keep-alive connection to the sandbox: POSTs the hall's fields to `path`.
+class Connection {
+public:
+    Connection(int port, const char* path) : curl_(curlReady ? curl_easy_init() : nullptr) {
+        if (!curl_) return;
+        const std::string url = "http://127.0.0.1:" + std::to_string(port) + path;
+        curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl_, CURLOPT_TCP_NODELAY, 1L);
+        curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, 10000L);
+        curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, kHallFields);
+        curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, discard);
+    }
+    ~Connection() { curl_easy_cleanup(curl_); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // The reply's status; 0 when there was none.
+    long post() {
+        long status = 0, opened = 0;
+        if (!curl_ || curl_easy_perform(curl_) != CURLE_OK) return 0;
+        curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_getinfo(curl_, CURLINFO_NUM_CONNECTS, &opened);
+        connects_ += opened;
+        return status;
+    }
+    // Connections opened so far; one while keep-alive holds.
+    long connects() const { return connects_; }
+
+private:
+    CURL* curl_;
+    long connects_ = 0;
+};
 
 double percentile(std::vector<double>& values, double share) {
     if (values.empty()) return 0;
@@ -38,9 +74,10 @@ double percentile(std::vector<double>& values, double share) {
 
 // `kRequests` hall lists shared out over `connections` keep-alive connections, all opened at once.
 void load(benchmark::State& state, sandbox::InProcessSandbox& sandbox, int connections,
-          const char* path = "/order//Home/ServerOrder/listOrderLobbyMaxThree", int status = 200) {
+          const char* path = "/order//Home/ServerOrder/listOrderLobbyMaxThree", long status = 200) {
     std::vector<double> roundTrips;
     std::atomic<int> failures{0};
+    std::atomic<long> connects{0};
     double seconds = 0;
     for (auto _ : state) {
         std::vector<std::vector<double>> perConnection(connections);
@@ -49,20 +86,18 @@ void load(benchmark::State& state, sandbox::InProcessSandbox& sandbox, int conne
         const auto start = std::chrono::steady_clock::now();
         for (int c = 0; c < connections; ++c) {
             threads.emplace_back([&, c] {
-                httplib::Client client("127.0.0.1", sandbox.port());
-                client.set_keep_alive(true);
-                client.set_tcp_nodelay(true);
+                Connection connection(sandbox.port(), path);
                 ++ready;
                 while (ready.load() < connections) std::this_thread::yield();
                 const int share = kRequests / connections + (c < kRequests % connections ? 1 : 0);
                 perConnection[c].reserve(share);
                 for (int i = 0; i < share; ++i) {
                     const auto sent = std::chrono::steady_clock::now();
-                    auto res = client.Post(path, hallFields());
-                    if (!res || res->status != status) ++failures;
+                    if (connection.post() != status) ++failures;
                     perConnection[c].push_back(
                         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - sent).count());
                 }
+                connects += connection.connects();
             });
         }
         for (auto& t : threads) t.join();
@@ -76,6 +111,7 @@ void load(benchmark::State& state, sandbox::InProcessSandbox& sandbox, int conne
     state.counters["p99_us"] = percentile(roundTrips, 0.99);
     state.counters["max_us"] = *std::max_element(roundTrips.begin(), roundTrips.end());
     state.counters["failures"] = failures.load();
+    state.counters["connects"] = static_cast<double>(connects.load()) / static_cast<double>(state.iterations());
 }
 
 void BM_SandboxHallList(benchmark::State& state) {
