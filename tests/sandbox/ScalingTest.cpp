@@ -1,9 +1,12 @@
 // What lets the sandbox carry many orders and many clients: lists found through the open-order
-// index, the world moved on by its own ticker, and a thread for every keep-alive connection.
+// index, the world moved on by its own ticker, a thread for every keep-alive connection, and lists
+// that share the world while grabs and ticks change it.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -161,6 +164,72 @@ TEST(SandboxScaling, SixtyFourKeepAliveClientsConnectingAtOnceAreAllServed) {
     }
     for (auto& t : clients) t.join();
     EXPECT_EQ(answered.load(), kClients * 5);
+}
+
+TEST(SandboxScaling, ListsBesideGrabsAndTicksSeeEveryOrderOnceAndLoseNoGrab) {
+    sandbox::InProcessSandbox sandbox;
+    std::vector<std::int64_t> ids;
+    for (int i = 0; i < 40; ++i) ids.push_back(sandbox.server().spawnOrder());
+    const std::vector<std::int64_t> couriers = {1001, 1002, 1003};
+    sandbox.server().withWorld([&](sandbox::SandboxWorld& world) {
+        for (std::int64_t id : couriers) world.couriers().find(id)->authentication = 1;
+    });
+
+    std::atomic<bool> grabbing{true};
+    std::mutex taken;
+    std::map<std::int64_t, std::vector<std::int64_t>> grabbedBy;  // order -> couriers answered 30007
+    std::vector<std::thread> threads;
+    for (std::size_t c = 0; c < couriers.size(); ++c) {
+        threads.emplace_back([&, c] {
+            SandboxClient client(sandbox);
+            std::vector<std::int64_t> order = ids;
+            std::shuffle(order.begin(), order.end(), std::mt19937_64(c));
+            for (std::int64_t id : order) {
+                const int code = client.code(
+                    SandboxClient::main("/Home/Ordergrab/service_grab"),
+                    {{"user_id", std::to_string(couriers[c])}, {"order_id", std::to_string(id)}, {"distance", "700"}});
+                if (code == 30007) {
+                    std::lock_guard<std::mutex> lock(taken);
+                    grabbedBy[id].push_back(couriers[c]);
+                }
+            }
+        });
+        threads.emplace_back([&, c] {
+            SandboxClient client(sandbox);
+            for (int round = 0; grabbing; ++round) {
+                const Json reply = client.hall(std::to_string(couriers[c]), std::to_string(round % 3));
+                std::set<std::string> rows;
+                for (const Json& row : reply["data"]["lists"])
+                    EXPECT_TRUE(rows.insert(row["order_id"].get<std::string>()).second) << "doubled " << row;
+                client.viewOrder(std::to_string(ids[static_cast<std::size_t>(round) % ids.size()]),
+                                 std::to_string(couriers[c]));
+            }
+        });
+    }
+    std::thread ticker([&] {
+        while (grabbing) {
+            sandbox.advance(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    for (std::size_t t = 0; t < threads.size(); t += 2) threads[t].join();
+    grabbing = false;
+    for (std::size_t t = 1; t < threads.size(); t += 2) threads[t].join();
+    ticker.join();
+    sandbox.advance(60);
+
+    sandbox.server().withWorld([&](sandbox::SandboxWorld& world) {
+        for (std::int64_t id : ids) {
+            const Order& order = *world.orders().find(id);
+            std::vector<std::int64_t> expected = grabbedBy[id], got = order.grabbers;
+            std::sort(expected.begin(), expected.end());
+            std::sort(got.begin(), got.end());
+            EXPECT_EQ(got, expected) << "order " << id;
+            ASSERT_FALSE(order.grabbers.empty()) << "order " << id << " was never taken";
+            EXPECT_EQ(order.stage, OrderStage::Allocated) << "order " << id;
+            EXPECT_EQ(order.courier, order.grabbers.front()) << "order " << id;
+        }
+    });
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ public:
     struct Endpoint {
         std::vector<std::string> fields;   // must be present (they may be empty)
         Handler handler;
-        bool reader = false;               // changes nothing that the state file keeps
+        bool reader = false;  // changes nothing: runs beside other readers
     };
 
     static std::string mainPath(const std::string& format) { return "/main/" + format; }

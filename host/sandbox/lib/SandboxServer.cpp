@@ -14,6 +14,7 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <shared_mutex>
 #include <sstream>
 
 namespace sandbox {
@@ -197,7 +198,8 @@ bool SandboxServer::saveState() {
     stateChanged_ = false;
     Json parts;
     {
-        std::lock_guard<std::mutex> lock(world_->mutex());
+        // Alone, not shared: saving hashes the demo passwords not hashed yet.
+        std::lock_guard<WorldLock> lock(world_->mutex());
         parts = world_->saveState();
     }
     if (state_->write(parts, port_)) return true;
@@ -215,7 +217,7 @@ std::vector<std::string> SandboxServer::endpointPaths() const { return router_.p
 
 void SandboxServer::tick() {
     if (!world_) return;
-    std::lock_guard<std::mutex> lock(world_->mutex());
+    std::lock_guard<WorldLock> lock(world_->mutex());
     if (world_->tick()) stateChanged_ = true;
 }
 
@@ -234,19 +236,19 @@ void SandboxServer::tickerMain() {
 
 std::optional<std::string> SandboxServer::lastSmsCode(const std::string& account) const {
     if (!world_) return std::nullopt;
-    std::lock_guard<std::mutex> lock(world_->mutex());
+    std::lock_guard<WorldLock> lock(world_->mutex());
     return world_->couriers().lastCode(account);
 }
 
 std::optional<std::string> SandboxServer::lastSmsCode() const {
     if (!world_) return std::nullopt;
-    std::lock_guard<std::mutex> lock(world_->mutex());
+    std::lock_guard<WorldLock> lock(world_->mutex());
     return world_->couriers().lastCode();
 }
 
 std::int64_t SandboxServer::spawnOrder() {
     if (!world_) return 0;
-    std::lock_guard<std::mutex> lock(world_->mutex());
+    std::lock_guard<WorldLock> lock(world_->mutex());
     stateChanged_ = true;
     return world_->spawnOrder().id;
 }
@@ -262,13 +264,16 @@ void SandboxServer::route() {
         if (const ApiRouter::Endpoint* endpoint = router_.find(req.path)) {
             FormFields form(req.params);
             Json reply;
-            {
-                // What falls due on the clock alone is the ticker's (or, on a virtual clock, the
-                // owner's tick()), not each request's.
-                std::lock_guard<std::mutex> lock(world_->mutex());
-                ApiRequest request{form, *world_, pictureBase(req, baseUrl())};
+            ApiRequest request{form, *world_, pictureBase(req, baseUrl())};
+            // What falls due on the clock alone is the ticker's (or, on a virtual clock, the
+            // owner's tick()), not each request's. Readers share the world.
+            if (endpoint->reader) {
+                std::shared_lock<WorldLock> lock(world_->mutex());
                 reply = ApiRouter::answer(*endpoint, request);
-                if (!endpoint->reader) stateChanged_ = true;
+            } else {
+                std::lock_guard<WorldLock> lock(world_->mutex());
+                reply = ApiRouter::answer(*endpoint, request);
+                stateChanged_ = true;
             }
             res.set_content(dump(reply), kReplyType);
             if (options_.logRequests) log("POST " + req.path + " -> " + dump(reply.value("code", Json())));

@@ -92,7 +92,7 @@ public:
     // Runs `f` with the platform's state, under its lock; only after a successful start().
     template <class F>
     auto withWorld(F&& f) {
-        std::lock_guard<std::mutex> lock(world_->mutex());
+        std::lock_guard<WorldLock> lock(world_->mutex());
         return f(*world_);
     }
 

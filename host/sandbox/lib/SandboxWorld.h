@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "host/sandbox/lib/PushHub.h"
 #include "host/sandbox/lib/SandboxData.h"
 #include "host/sandbox/lib/SignInBook.h"
+#include "host/sandbox/lib/WorldLock.h"
 #include "platform/foundation/Clock.h"
 
 namespace sandbox {
@@ -19,13 +19,14 @@ namespace sandbox {
 using Logger = std::function<void(const std::string&)>;
 
 // The platform's state: couriers, orders, what happens on its own as time passes, and the pushes
-// that tell the app about it. One lock guards it all; callers hold mutex() around every use.
+// that tell the app about it. One lock guards it all; callers hold mutex() around every use, shared
+// where they only read.
 class SandboxWorld {
 public:
     SandboxWorld(SandboxData data, std::shared_ptr<platform::Clock> clock, std::uint64_t seed,
                  std::shared_ptr<PushHub> push, Logger logger);
 
-    std::mutex& mutex() const { return mutex_; }
+    WorldLock& mutex() const { return mutex_; }
     double now() const { return clock_->now(); }
     double startTime() const { return start_; }
 
@@ -70,7 +71,7 @@ private:
     Json saveClock() const;
     void restoreClock(const Json& j);
 
-    mutable std::mutex mutex_;
+    mutable WorldLock mutex_;
     SandboxData data_;
     std::shared_ptr<platform::Clock> clock_;
     double start_;
