@@ -18,8 +18,8 @@ Json ApiReply::page(const Json& rows, std::int64_t page, std::int64_t perPage) {
 }
 
 Json ApiReply::pageOf(Json slice, std::int64_t page) {
-    if (page > 0 && slice.empty()) return make(10001, "已没有更多返回", {{"lists", slice}});
-    return make(10000, "", {{"lists", slice}});
+    if (page > 0 && slice.empty()) return make(10001, "已没有更多返回", {{"lists", std::move(slice)}});
+    return make(10000, "", {{"lists", std::move(slice)}});
 }
 
 }  // namespace sandbox

@@ -1,18 +1,19 @@
 #include "host/sandbox/lib/OrderBook.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "host/sandbox/lib/Geo.h"
 
 namespace sandbox {
 namespace {
 
+// As printf's "%.*f" writes it (to_chars rounds the same way), without parsing a format.
 std::string fixed(double value, int decimals) {
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
+    char buffer[400];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr;
+    return std::string(buffer, end);
 }
 
 template <class T>
@@ -216,22 +217,24 @@ Json OrderBook::listItem(const Order& order, std::int64_t viewer) const {
     int grabStatus = 0;
     if (mine(order, viewer)) grabStatus = 3;
     else if (std::find(order.grabbers.begin(), order.grabbers.end(), viewer) != order.grabbers.end()) grabStatus = 1;
-    return {
-        {"order_id", std::to_string(order.id)},
-        {"shop_name", order.merchant.name},
-        {"order_total", static_cast<int>(order.customers.size())},
-        {"server_price", fixed(order.serverPrice, 2)},
-        {"after_single", order.addOnPending ? 1 : 0},
-        {"store_time", static_cast<std::int64_t>(order.storeTime)},
-        {"remarks", order.remarks},
-        {"user_address", order.merchant.address},
-        {"user_phone", order.merchant.phone},
-        {"user_latitude", fixed(order.merchant.latitude, 6)},
-        {"user_longitude", fixed(order.merchant.longitude, 6)},
-        {"grab_status", grabStatus},
-        {"subsidies", order.subsidies},
-        {"distance", fixed(kilometres(order.merchant, order.customers.front()), 2)},
-    };
+    // Put in place one by one: a braced list would build each field as a pair first.
+    Json row = Json::object();
+    auto& fields = row.get_ref<Json::object_t&>();
+    fields.emplace("order_id", std::to_string(order.id));
+    fields.emplace("shop_name", order.merchant.name);
+    fields.emplace("order_total", static_cast<int>(order.customers.size()));
+    fields.emplace("server_price", fixed(order.serverPrice, 2));
+    fields.emplace("after_single", order.addOnPending ? 1 : 0);
+    fields.emplace("store_time", static_cast<std::int64_t>(order.storeTime));
+    fields.emplace("remarks", order.remarks);
+    fields.emplace("user_address", order.merchant.address);
+    fields.emplace("user_phone", order.merchant.phone);
+    fields.emplace("user_latitude", fixed(order.merchant.latitude, 6));
+    fields.emplace("user_longitude", fixed(order.merchant.longitude, 6));
+    fields.emplace("grab_status", grabStatus);
+    fields.emplace("subsidies", order.subsidies);
+    fields.emplace("distance", fixed(kilometres(order.merchant, order.customers.front()), 2));
+    return row;
 }
 
 Json OrderBook::record(const Order& order, std::int64_t viewer) const {
