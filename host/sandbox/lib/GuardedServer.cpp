@@ -72,14 +72,13 @@ public:
     // a buffer's worth rather than a wait and a system call per byte.
     ssize_t read(char* ptr, size_t size) override {
         if (!hasBuffered()) {
-            if (left().count() <= 0 || !waitFor(sock_, POLLIN, std::min(readWait_, left()))) {
-                refused_ = true;
-                return -1;
+            if (left().count() <= 0) return refuse();
+            // Taken at once when it is there, as it mostly is; waited for only when it is not.
+            ssize_t n = receive(MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                if (!waitFor(sock_, POLLIN, std::min(readWait_, left()))) return refuse();
+                n = receive(0);
             }
-            ssize_t n;
-            do {
-                n = ::recv(sock_, buffer_.data(), buffer_.size(), 0);
-            } while (n < 0 && errno == EINTR);
             if (n <= 0) return n;
             begin_ = 0;
             end_ = static_cast<size_t>(n);
@@ -87,27 +86,47 @@ public:
         const size_t n = std::min(size, end_ - begin_);
         std::memcpy(ptr, buffer_.data() + begin_, n);
         begin_ += n;
-        if (inHead_ && !countHead(ptr, n)) {
-            refused_ = true;
-            return -1;
-        }
+        if (inHead_ && !countHead(ptr, n)) return refuse();
         return static_cast<ssize_t>(n);
     }
 
+    // Sent at once where the socket has room; a wait only when it is full.
     ssize_t write(const char* ptr, size_t size) override {
-        if (!is_writable()) return -1;
+        for (;;) {
+            const ssize_t n = ::send(sock_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n >= 0) return n;
+            if (errno == EINTR) continue;
+            if ((errno != EAGAIN && errno != EWOULDBLOCK) || !is_writable()) return -1;
+        }
+    }
+
+    // Asked of every request; the connection's two ends stay the same.
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        if (remotePort_ < 0) addressOf(sock_, true, remoteIp_, remotePort_);
+        ip = remoteIp_;
+        port = remotePort_;
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        if (localPort_ < 0) addressOf(sock_, false, localIp_, localPort_);
+        ip = localIp_;
+        port = localPort_;
+    }
+    socket_t socket() const override { return sock_; }
+
+private:
+    ssize_t refuse() {
+        refused_ = true;
+        return -1;
+    }
+
+    ssize_t receive(int flags) {
         ssize_t n;
         do {
-            n = ::send(sock_, ptr, size, MSG_NOSIGNAL);
+            n = ::recv(sock_, buffer_.data(), buffer_.size(), flags);
         } while (n < 0 && errno == EINTR);
         return n;
     }
 
-    void get_remote_ip_and_port(std::string& ip, int& port) const override { addressOf(sock_, true, ip, port); }
-    void get_local_ip_and_port(std::string& ip, int& port) const override { addressOf(sock_, false, ip, port); }
-    socket_t socket() const override { return sock_; }
-
-private:
     std::chrono::milliseconds left() const {
         return std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
     }
@@ -133,6 +152,8 @@ private:
     bool inHead_ = true;
     size_t headLines_ = 0, lineLength_ = 0;
     bool refused_ = false;
+    mutable std::string remoteIp_, localIp_;
+    mutable int remotePort_ = -1, localPort_ = -1;
     std::array<char, 4096> buffer_;
     size_t begin_ = 0, end_ = 0;
 };
