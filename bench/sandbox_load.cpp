@@ -8,6 +8,8 @@
 //    from the HTTP library alone): what the loopback round trip costs on this machine now.
 //  - BM_SandboxConnections/<connections>: 1 to 64 connections, each opened at once with the
 //    others (a burst of connects); the goal is no request over 50 ms and no failure.
+//  - BM_SandboxRoundTripConnections/<connections>: the unknown path over 16 or 64 connections:
+//    what the threads' scheduling alone costs at that count, beside the lists'.
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -134,5 +136,16 @@ void BM_SandboxConnections(benchmark::State& state) {
     load(state, sandbox, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_SandboxConnections)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SandboxRoundTripConnections(benchmark::State& state) {
+    sandbox::InProcessSandbox sandbox;
+    load(state, sandbox, static_cast<int>(state.range(0)), "/unknown", 404);
+}
+BENCHMARK(BM_SandboxRoundTripConnections)
+    ->Arg(16)
+    ->Arg(64)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
