@@ -46,6 +46,17 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
     cairo_close_path(cr);
 }
 
+// Fills the whole picture from `top` at its top edge to `bottom` at its bottom edge.
+void verticalGradient(cairo_t* cr, double w, double h, Rgb top, Rgb bottom) {
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgb(gradient, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(gradient, 1, bottom.r, bottom.g, bottom.b);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_set_source(cr, gradient);
+    cairo_fill(cr);
+    cairo_pattern_destroy(gradient);
+}
+
 void stroke(cairo_t* cr, Rgb c, double width) {
     source(cr, c);
     cairo_set_line_width(cr, width);
@@ -331,13 +342,7 @@ std::vector<Picture> pictures() {
 
 // The hall's daily picture (300 by 400 points): the day's offer to couriers on a warm card.
 void dailyPicture(cairo_t* cr, double w, double h) {
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
-    cairo_pattern_add_color_stop_rgb(sky, 0, 1.0, 0.62, 0.16);
-    cairo_pattern_add_color_stop_rgb(sky, 1, 0.93, 0.3, 0.2);
-    cairo_rectangle(cr, 0, 0, w, h);
-    cairo_set_source(cr, sky);
-    cairo_fill(cr);
-    cairo_pattern_destroy(sky);
+    verticalGradient(cr, w, h, {1.0, 0.62, 0.16}, {0.93, 0.3, 0.2});
     for (const auto& [x, y, r] : {std::tuple{250.0, 40.0, 70.0}, {30.0, 150.0, 45.0}, {270.0, 230.0, 30.0}}) {
         cairo_arc(cr, x, y, r, 0, 2 * kPi);
         fill(cr, kWhite, 0.1);
@@ -381,13 +386,7 @@ void dailyPicture(cairo_t* cr, double w, double h) {
 // The picture of a message (300 by 200 points, so 600 by 400 pixels: wider than a page): a rainy
 // street with a courier's scooter, for the safety notice.
 void noticePicture(cairo_t* cr, double w, double h) {
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
-    cairo_pattern_add_color_stop_rgb(sky, 0, 0.45, 0.55, 0.68);
-    cairo_pattern_add_color_stop_rgb(sky, 1, 0.78, 0.84, 0.9);
-    cairo_rectangle(cr, 0, 0, w, h);
-    cairo_set_source(cr, sky);
-    cairo_fill(cr);
-    cairo_pattern_destroy(sky);
+    verticalGradient(cr, w, h, {0.45, 0.55, 0.68}, {0.78, 0.84, 0.9});
     for (int i = 0; i < 40; ++i) {
         const double x = std::fmod(i * 37.0, w), y = std::fmod(i * 23.0, h * 0.7);
         cairo_move_to(cr, x, y), cairo_line_to(cr, x - 4, y + 12);
