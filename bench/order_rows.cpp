@@ -1,6 +1,8 @@
 // A list reply of 50, 500 or 5,000 orders: parsing its JSON text alone, and parsing it and turning
 // every order into a row model (texts, distance from the courier, height). The second reports its
-// time as a ratio to the parse alone, measured in the same iterations.
+// time as a ratio to the parse alone, measured in the same iterations: `ratio_to_parse` against the
+// parse the app does (depth-checked, as every reply is read), `ratio_to_plain_parse` against the
+// JSON library's plain parse, which earlier records used.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -62,22 +64,38 @@ void ParseListReplyIntoRows(benchmark::State& state) {
     const auto orders = static_cast<int>(state.range(0));
     const std::string text = listReplyText(orders);
     using Clock = std::chrono::steady_clock;
-    Clock::duration parsing{}, total{};
+    Clock::duration plainParsing{}, parsing{}, rowing{};
     for (auto _ : state) {
-        const auto start = Clock::now();
-        auto reply = platform::Json::parse(text);
+        auto start = Clock::now();
+        {
+            auto plain = platform::Json::parse(text);
+            benchmark::DoNotOptimize(plain);
+            plainParsing += Clock::now() - start;
+        }
+        start = Clock::now();
+        auto reply = platform::parseJson(text);
         const auto parsed = Clock::now();
-        auto rows = OrderModel::modelsFromList(*platform::lookupPath(&reply, {"data", "lists"}));
+        if (!reply) {
+            state.SkipWithError("the reply was refused");
+            break;
+        }
+        auto rows = OrderModel::modelsFromList(*platform::lookupPath(&*reply, {"data", "lists"}));
         const auto done = Clock::now();
         benchmark::DoNotOptimize(rows);
         if (rows.size() != static_cast<std::size_t>(orders)) state.SkipWithError("not every order became a row");
         parsing += parsed - start;
-        total += done - start;
+        rowing += done - parsed;
     }
     state.SetItemsProcessed(state.iterations() * orders);
-    if (parsing.count() > 0) {
-        state.counters["ratio_to_parse"] =
-            std::chrono::duration<double>(total).count() / std::chrono::duration<double>(parsing).count();
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    if (parsing.count() > 0 && plainParsing.count() > 0) {
+        state.counters["ratio_to_parse"] = (seconds(parsing) + seconds(rowing)) / seconds(parsing);
+        state.counters["ratio_to_plain_parse"] = (seconds(plainParsing) + seconds(rowing)) / seconds(plainParsing);
+        // Per order, to see that each part grows linearly with the list.
+        const double perOrder = 1e9 / static_cast<double>(state.iterations() * orders);
+        state.counters["parse_ns"] = seconds(parsing) * perOrder;
+        state.counters["plain_parse_ns"] = seconds(plainParsing) * perOrder;
+        state.counters["rows_ns"] = seconds(rowing) * perOrder;
     }
 }
 BENCHMARK(ParseListReplyIntoRows)->Arg(50)->Arg(500)->Arg(5000);

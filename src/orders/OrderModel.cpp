@@ -11,6 +11,8 @@ using platform::Json;
 
 namespace {
 
+constexpr char kRemarksPrefix[] = " 备注 ";
+
 // A value kept as it came; a missing key or a JSON null leaves the field unset.
 OrderModel::Value keep(const Json* value) {
     if (platform::isAbsentOrNull(value)) return std::nullopt;
@@ -37,34 +39,79 @@ double metresBetween(const platform::MapPoint& courier, const OrderModel::Value&
     return platform::GeoMath::metersBetweenMapPoints(courier, platform::GeoMath::mapPointForCoordinate(shop));
 }
 
+// The members a row reads, found in one walk over the item rather than a search per key.
+struct ItemFields {
+    const Json* orderId = nullptr;
+    const Json* shopName = nullptr;
+    const Json* orderTotal = nullptr;
+    const Json* serverPrice = nullptr;
+    const Json* afterSingle = nullptr;
+    const Json* storeTime = nullptr;
+    const Json* remarks = nullptr;
+    const Json* address = nullptr;
+    const Json* phone = nullptr;
+    const Json* longitude = nullptr;
+    const Json* latitude = nullptr;
+    const Json* grabStatus = nullptr;
+    const Json* subsidies = nullptr;
+
+    explicit ItemFields(const Json& item) {
+        if (!item.is_object()) return;
+        for (const auto& [key, value] : item.get_ref<const Json::object_t&>()) {
+            if (const Json** slot = slotFor(key)) *slot = &value;
+        }
+    }
+
+private:
+    const Json** slotFor(std::string_view key) {
+        switch (key.size()) {
+            case 7: return key == "remarks" ? &remarks : nullptr;
+            case 8: return key == "order_id" ? &orderId : nullptr;
+            case 9: return key == "shop_name" ? &shopName : key == "subsidies" ? &subsidies : nullptr;
+            case 10: return key == "store_time" ? &storeTime : key == "user_phone" ? &phone : nullptr;
+            case 11: return key == "order_total" ? &orderTotal : key == "grab_status" ? &grabStatus : nullptr;
+            case 12:
+                return key == "server_price" ? &serverPrice
+                       : key == "after_single" ? &afterSingle
+                       : key == "user_address" ? &address
+                                               : nullptr;
+            case 13: return key == "user_latitude" ? &latitude : nullptr;
+            case 14: return key == "user_longitude" ? &longitude : nullptr;
+            default: return nullptr;
+        }
+    }
+};
+
 }  // namespace
 
 void OrderModel::setValueToModel(const Json& item) { fill(item, courierPoint()); }
 
 void OrderModel::fill(const Json& item, const platform::MapPoint& courier) {
-    orderID = integerText(platform::lookup(item, "order_id"));
-    if (const Json* name = platform::lookup(item, "shop_name"); !platform::isNull(name)) {
-        merchant = platform::description(name);
-    }
-    orderCount = platform::description(platform::lookup(item, "order_total"));
-    inCome = platform::description(platform::lookup(item, "server_price"));
-    after_single = unsignedValue(platform::lookup(item, "after_single"));
-    store_time = unsignedValue(platform::lookup(item, "store_time"));
+    const ItemFields f(item);
+    orderID = integerText(f.orderId);
+    if (!platform::isNull(f.shopName)) merchant = platform::description(f.shopName);
+    orderCount = platform::description(f.orderTotal);
+    inCome = platform::description(f.serverPrice);
+    after_single = unsignedValue(f.afterSingle);
+    store_time = unsignedValue(f.storeTime);
 
-    const Json* remarks = platform::lookup(item, "remarks");
-    const bool noRemarks =
-        platform::isAbsentOrNull(remarks) || (platform::isText(remarks) && remarks->get_ref<const std::string&>().empty());
-    hint = noRemarks ? std::string() : " 备注 " + platform::description(remarks);
-
-    address = keep(platform::lookup(item, "user_address"));
-    distance.clear();
-    if (const Json* number = platform::lookup(item, "user_phone"); !platform::isNull(number)) {
-        phone = integerText(number);
+    hint.clear();
+    if (platform::isText(f.remarks)) {
+        const auto& text = f.remarks->get_ref<const std::string&>();
+        if (!text.empty()) {
+            hint.reserve(sizeof kRemarksPrefix - 1 + text.size());
+            hint.append(kRemarksPrefix).append(text);
+        }
+    } else if (!platform::isAbsentOrNull(f.remarks)) {
+        hint = kRemarksPrefix + platform::description(f.remarks);
     }
-    merchantLongitude = keep(platform::lookup(item, "user_longitude"));
-    merchantLatitude = keep(platform::lookup(item, "user_latitude"));
-    grabState = unsignedValue(platform::lookup(item, "grab_status"));
-    if (grabState == 3) subsidies = keep(platform::lookup(item, "subsidies"));
+
+    address = keep(f.address);
+    if (!platform::isNull(f.phone)) phone = integerText(f.phone);
+    merchantLongitude = keep(f.longitude);
+    merchantLatitude = keep(f.latitude);
+    grabState = unsignedValue(f.grabStatus);
+    if (grabState == 3) subsidies = keep(f.subsidies);
 
     numerDistance = wholeMetres(metresBetween(courier, merchantLatitude, merchantLongitude));
     distance = distanceText(numerDistance);
@@ -73,14 +120,17 @@ void OrderModel::fill(const Json& item, const platform::MapPoint& courier) {
 std::vector<std::shared_ptr<OrderModel>> OrderModel::modelsFromList(const Json& lists) {
     std::vector<std::shared_ptr<OrderModel>> models;
     if (!lists.is_array()) return models;
-    models.reserve(lists.size());
+    // The rows of a list live in one block: one allocation for all of them, side by side in memory,
+    // each handed out as a pointer that shares the block's lifetime.
+    auto block = std::make_shared<std::vector<OrderModel>>();
+    block->reserve(lists.size());
     const platform::MapPoint courier = courierPoint();
     for (const Json& item : lists) {
         if (!item.is_object()) continue;
-        auto model = std::make_shared<OrderModel>();
-        model->fill(item, courier);
-        models.push_back(std::move(model));
+        block->emplace_back().fill(item, courier);
     }
+    models.reserve(block->size());
+    for (OrderModel& model : *block) models.emplace_back(block, &model);
     return models;
 }
 

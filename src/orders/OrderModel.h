@@ -32,7 +32,8 @@ public:
 
     void setValueToModel(const platform::Json& item);
     // One model per order record of a list (the reply's "data"."lists"), in order; entries that
-    // are not records are skipped.
+    // are not records are skipped. The models of one list share one allocation, so a model kept
+    // after the others are let go keeps their memory until it goes too.
     static std::vector<std::shared_ptr<OrderModel>> modelsFromList(const platform::Json& lists);
 
     // 132 points, 172 with remarks; worked out again on every read.

@@ -87,6 +87,8 @@ TEST(OrderModel, NullsMissingValuesAndOddTypes) {
          [](OrderModel& m) { EXPECT_EQ(m.grabState, 3u); EXPECT_EQ(m.subsidies, Json("x")); }},
         {"integers from objects", {{"store_time", Json::object()}, {"after_single", Json::array()}},
          [](OrderModel& m) { EXPECT_EQ(m.store_time, 0u); EXPECT_EQ(m.after_single, 0u); }},
+        {"an item that is not a record", Json::array({{"order_id", "9"}}),
+         [](OrderModel& m) { EXPECT_EQ(m.orderID, "0"); EXPECT_EQ(m.merchant, "(null)"); EXPECT_FALSE(m.address); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -151,4 +153,19 @@ TEST(OrderModel, AListKeepsOnlyItsObjectItemsInOrder) {
     EXPECT_EQ(models[1]->orderID, "8");
     for (const Json& notAList : {Json(nullptr), Json("lists"), Json({{"order_id", "7"}})})
         EXPECT_TRUE(OrderModel::modelsFromList(notAList).empty()) << notAList.dump();
+}
+
+TEST(OrderModel, ARowOutlivesItsListAndTheReply) {
+    ModelWorld w;
+    std::shared_ptr<OrderModel> kept;
+    {
+        Json lists = Json::array({fullItem(), {{"order_id", "8"}, {"user_address", "人民南路4段2号，靠近地铁站出口"}}});
+        auto models = OrderModel::modelsFromList(lists);
+        ASSERT_EQ(models.size(), 2u);
+        kept = models[1];
+    }
+    // The list and the reply it was read from are gone; the row still holds what it read.
+    EXPECT_EQ(kept->orderID, "8");
+    EXPECT_EQ(kept->address, Json("人民南路4段2号，靠近地铁站出口"));
+    EXPECT_EQ(kept->merchant, "(null)");
 }
