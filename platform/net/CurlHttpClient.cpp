@@ -1,9 +1,9 @@
 #include "platform/net/CurlHttpClient.h"
 
 #include <curl/curl.h>
-#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -318,44 +318,72 @@ private:
 // The transfers in flight, the sockets libcurl wants watched and its timer. One lock guards them
 // and every call into the multi handle. A request is started on its caller's thread, so that its
 // bytes leave at once; the client's thread waits on the sockets and finishes what they answer, and
-// only the completion crosses to the caller's loop.
+// only the completion crosses to the caller's loop. The sockets are watched through an epoll set,
+// which takes a socket added on the caller's thread without waking the client's: a request on a
+// kept connection wakes that thread only when its answer comes.
 struct CurlHttpClient::Transfers {
     struct Watched {
-        short events = 0;
-        std::uint64_t generation = 0;  // a socket number that libcurl closed and opened again is new
+        std::uint32_t events = 0;
+        std::uint32_t generation = 0;  // a socket number that libcurl closed and opened again is new
     };
+    using Time = std::chrono::steady_clock::time_point;
+    // The client's thread never sleeps longer than this, so a request whose time limit is at least
+    // this long need not wake it to say when it runs out.
+    static constexpr auto kLongestSleep = std::chrono::seconds(60);
 
     std::mutex mutex;
     CURLM* multi = curl_multi_init();
     int wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    int watchFd = ::epoll_create1(EPOLL_CLOEXEC);
     bool quit = false;
     std::map<CURL*, std::unique_ptr<Job>> active;
     std::vector<CURL*> kept;  // finished handles, still configured, for the next requests
     std::map<curl_socket_t, Watched> sockets;
-    std::uint64_t nextGeneration = 1;
-    std::optional<std::chrono::steady_clock::time_point> timer;
+    std::uint32_t nextGeneration = 1;
+    std::optional<Time> timer;
+    std::optional<Time> sleepsUntil;  // while the client's thread waits (or is about to)
 
     Transfers() {
         curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, watchSocket);
         curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
         curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, setTimer);
         curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+        epoll_event wakeEvent{};
+        wakeEvent.events = EPOLLIN;
+        wakeEvent.data.u64 = kWakeKey;
+        ::epoll_ctl(watchFd, EPOLL_CTL_ADD, wakeFd, &wakeEvent);
     }
     ~Transfers() {
         for (CURL* easy : kept) curl_easy_cleanup(easy);
         curl_multi_cleanup(multi);
+        if (watchFd >= 0) ::close(watchFd);
         if (wakeFd >= 0) ::close(wakeFd);
+    }
+
+    // What an epoll event carries: the socket and its generation; the wake descriptor has its own.
+    static constexpr std::uint64_t kWakeKey = ~std::uint64_t{0};
+    static std::uint64_t keyOf(curl_socket_t socket, std::uint32_t generation) {
+        return (std::uint64_t{generation} << 32) | static_cast<std::uint32_t>(socket);
     }
 
     static int watchSocket(CURL*, curl_socket_t socket, int what, void* user, void*) {
         auto& t = *static_cast<Transfers*>(user);
         if (what == CURL_POLL_REMOVE) {
             t.sockets.erase(socket);
+            ::epoll_ctl(t.watchFd, EPOLL_CTL_DEL, socket, nullptr);  // gone already if libcurl closed it
             return 0;
         }
+        const std::uint32_t events = ((what & CURL_POLL_IN) ? EPOLLIN : 0u) | ((what & CURL_POLL_OUT) ? EPOLLOUT : 0u);
         auto [it, added] = t.sockets.try_emplace(socket);
+        if (!added && it->second.events == events) return 0;
         if (added) it->second.generation = t.nextGeneration++;
-        it->second.events = static_cast<short>(((what & CURL_POLL_IN) ? POLLIN : 0) | ((what & CURL_POLL_OUT) ? POLLOUT : 0));
+        it->second.events = events;
+        epoll_event event{};
+        event.events = events;
+        event.data.u64 = keyOf(socket, it->second.generation);
+        // A number still in the set from a socket closed without a word is watched anew.
+        if (::epoll_ctl(t.watchFd, added ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, socket, &event) != 0)
+            ::epoll_ctl(t.watchFd, added ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, socket, &event);
         return 0;
     }
     static int setTimer(CURLM*, long milliseconds, void* user) {
@@ -365,11 +393,13 @@ struct CurlHttpClient::Transfers {
         return 0;
     }
 
-    // Wakes the client's thread to watch what changed.
+    // Wakes the client's thread to see what changed.
     void wake() {
         const std::uint64_t one = 1;
         [[maybe_unused]] auto written = ::write(wakeFd, &one, sizeof one);
     }
+    // Under the lock: whether the client's thread would sleep past libcurl's timer.
+    bool sleepsTooLong() const { return sleepsUntil && timer && *timer < *sleepsUntil; }
 
     // ---- under the lock
     void recycle(Job& job) {
@@ -464,14 +494,16 @@ CurlHttpClient::~CurlHttpClient() {
 bool CurlHttpClient::launch(std::unique_ptr<Job> job) {
     Transfers& t = *transfers_;
     std::vector<Finished> done;
+    bool wake = false;
     {
         PipeSignalBlocked quiet;
         std::lock_guard lock(t.mutex);
         if (t.quit) return false;
         t.begin(std::move(job), done);
         t.act(CURL_SOCKET_TIMEOUT, 0, done);  // connects, or sends on a kept connection, now
+        wake = t.sleepsTooLong();
     }
-    t.wake();
+    if (wake) t.wake();
     for (auto& finished : done) deliver(std::move(finished));
     return true;
 }
@@ -506,43 +538,38 @@ void CurlHttpClient::threadMain() {
     pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 
     Transfers& t = *transfers_;
-    std::vector<pollfd> watched;
-    std::vector<std::uint64_t> generations;
+    constexpr int kEventsAtOnce = 32;
+    epoll_event events[kEventsAtOnce];
     std::vector<Finished> done;
     std::unique_lock lock(t.mutex);
     while (!t.quit) {
-        watched.assign(1, pollfd{t.wakeFd, POLLIN, 0});
-        generations.assign(1, 0);
-        for (const auto& [socket, w] : t.sockets) {
-            watched.push_back(pollfd{socket, w.events, 0});
-            generations.push_back(w.generation);
-        }
-        int wait = -1;
-        if (t.timer) {
-            const auto left = *t.timer - std::chrono::steady_clock::now();
-            wait = static_cast<int>(std::clamp<long long>(
-                std::chrono::ceil<std::chrono::milliseconds>(left).count(), 0, 60'000));
-        }
+        const auto now = std::chrono::steady_clock::now();
+        t.sleepsUntil = std::min(t.timer.value_or(now + Transfers::kLongestSleep), now + Transfers::kLongestSleep);
+        const int wait = static_cast<int>(
+            std::max<long long>(std::chrono::ceil<std::chrono::milliseconds>(*t.sleepsUntil - now).count(), 0));
         lock.unlock();
         for (auto& finished : done) deliver(std::move(finished));
         done.clear();
-        ::poll(watched.data(), watched.size(), wait);
+        const int ready = ::epoll_wait(t.watchFd, events, kEventsAtOnce, wait);
         lock.lock();
+        t.sleepsUntil.reset();
         if (t.quit) break;
-        if (watched[0].revents & POLLIN) {
-            std::uint64_t count = 0;
-            [[maybe_unused]] auto read = ::read(t.wakeFd, &count, sizeof count);
-        }
-        for (std::size_t i = 1; i < watched.size(); ++i) {
-            const short got = watched[i].revents;
-            if (!got || (got & POLLNVAL)) continue;
-            auto it = t.sockets.find(watched[i].fd);
-            if (it == t.sockets.end() || it->second.generation != generations[i]) continue;
-            int events = 0;
-            if (got & (POLLIN | POLLHUP)) events |= CURL_CSELECT_IN;
-            if (got & POLLOUT) events |= CURL_CSELECT_OUT;
-            if (got & POLLERR) events |= CURL_CSELECT_ERR;
-            t.act(watched[i].fd, events, done);
+        for (int i = 0; i < ready; ++i) {
+            const std::uint64_t key = events[i].data.u64;
+            if (key == Transfers::kWakeKey) {
+                std::uint64_t count = 0;
+                [[maybe_unused]] auto read = ::read(t.wakeFd, &count, sizeof count);
+                continue;
+            }
+            const auto socket = static_cast<curl_socket_t>(key & 0xffffffffu);
+            auto it = t.sockets.find(socket);
+            if (it == t.sockets.end() || it->second.generation != key >> 32) continue;
+            const std::uint32_t got = events[i].events;
+            int what = 0;
+            if (got & (EPOLLIN | EPOLLHUP)) what |= CURL_CSELECT_IN;
+            if (got & EPOLLOUT) what |= CURL_CSELECT_OUT;
+            if (got & EPOLLERR) what |= CURL_CSELECT_ERR;
+            t.act(socket, what, done);
         }
         if (t.timer && std::chrono::steady_clock::now() >= *t.timer) {
             t.timer.reset();
