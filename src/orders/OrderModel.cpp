@@ -32,11 +32,17 @@ double storedCoordinatePart(const std::optional<std::string>& text) {
     return coordinatePart(&value);
 }
 
-double metresBetween(const platform::MapPoint& courier, const OrderModel::Value& latitude,
+// A coordinate as the map places it: projected to a map point and read back, as the distance
+// between two map points is measured.
+platform::Coordinate onTheMap(const platform::Coordinate& coordinate) {
+    return platform::GeoMath::coordinateForMapPoint(platform::GeoMath::mapPointForCoordinate(coordinate));
+}
+
+double metresBetween(const platform::Coordinate& courier, const OrderModel::Value& latitude,
                      const OrderModel::Value& longitude) {
     const platform::Coordinate shop{coordinatePart(latitude ? &*latitude : nullptr),
                                     coordinatePart(longitude ? &*longitude : nullptr)};
-    return platform::GeoMath::metersBetweenMapPoints(courier, platform::GeoMath::mapPointForCoordinate(shop));
+    return platform::GeoMath::metersBetween(courier, onTheMap(shop));
 }
 
 // The members a row reads, found in one walk over the item rather than a search per key.
@@ -84,9 +90,9 @@ private:
 
 }  // namespace
 
-void OrderModel::setValueToModel(const Json& item) { fill(item, courierPoint()); }
+void OrderModel::setValueToModel(const Json& item) { fill(item, courierOnTheMap()); }
 
-void OrderModel::fill(const Json& item, const platform::MapPoint& courier) {
+void OrderModel::fill(const Json& item, const platform::Coordinate& courier) {
     const ItemFields f(item);
     orderID = integerText(f.orderId);
     if (!platform::isNull(f.shopName)) merchant = platform::description(f.shopName);
@@ -124,7 +130,7 @@ std::vector<std::shared_ptr<OrderModel>> OrderModel::modelsFromList(const Json& 
     // each handed out as a pointer that shares the block's lifetime.
     auto block = std::make_shared<std::vector<OrderModel>>();
     block->reserve(lists.size());
-    const platform::MapPoint courier = courierPoint();
+    const platform::Coordinate courier = courierOnTheMap();
     for (const Json& item : lists) {
         if (!item.is_object()) continue;
         block->emplace_back().fill(item, courier);
@@ -140,14 +146,13 @@ double OrderModel::cellHeight() {
     return cellHeight_;
 }
 
-platform::MapPoint OrderModel::courierPoint() {
+platform::Coordinate OrderModel::courierOnTheMap() {
     auto session = UserInformationManager::shardUIManager();
-    return platform::GeoMath::mapPointForCoordinate(
-        {storedCoordinatePart(session->currentLatitude()), storedCoordinatePart(session->currentLongitude())});
+    return onTheMap({storedCoordinatePart(session->currentLatitude()), storedCoordinatePart(session->currentLongitude())});
 }
 
 double OrderModel::metresFromCourier(const Value& latitude, const Value& longitude) {
-    return metresBetween(courierPoint(), latitude, longitude);
+    return metresBetween(courierOnTheMap(), latitude, longitude);
 }
 
 double OrderModel::wholeMetres(double metres) {

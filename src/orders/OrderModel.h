@@ -52,8 +52,8 @@ public:
     static std::string distanceText(double metres);
 
 private:
-    // The courier's stored position, read once for a whole list.
-    static platform::MapPoint courierPoint();
-    void fill(const platform::Json& item, const platform::MapPoint& courier);
+    // The courier's stored position as the map places it, worked out once for a whole list.
+    static platform::Coordinate courierOnTheMap();
+    void fill(const platform::Json& item, const platform::Coordinate& courier);
     double cellHeight_ = kRowHeight;
 };
