@@ -164,18 +164,45 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Whether the arrays and objects of `text` nest at most `maxDepth` deep, read from its brackets
+// outside texts before anything is built. Where the text is JSON, its texts and brackets are the
+// parser's; where it is not, the parser refuses it anyway.
+bool nestsAtMost(std::string_view text, int maxDepth) {
+    int open = 0;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at < end) {
+        const char c = *at++;
+        if (c == '"') {
+            // On to the quote that ends the text: one after an odd run of backslashes is escaped.
+            for (;;) {
+                const auto* quote = static_cast<const char*>(std::memchr(at, '"', static_cast<std::size_t>(end - at)));
+                if (!quote) return true;
+                const char* before = quote;
+                while (before > at && before[-1] == '\\') --before;
+                at = quote + 1;
+                if ((quote - before) % 2 == 0) break;
+            }
+        } else if (c == '[' || c == '{') {
+            if (open >= maxDepth) return false;
+            ++open;
+        } else if ((c == ']' || c == '}') && open > 0) {
+            --open;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<Json> parseJson(std::string_view text, int maxDepth) {
-    bool tooDeep = false;
-    // The callback hears each array and object as it opens, with the number of those still open
-    // around it; past the limit nothing more is kept and the whole text is refused.
-    Json::parser_callback_t limit = [&](int depth, Json::parse_event_t event, Json&) {
-        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
-            depth >= maxDepth)
-            tooDeep = true;
-        return !tooDeep;
-    };
-    Json parsed = Json::parse(text.begin(), text.end(), limit, /*allow_exceptions=*/false);
-    if (tooDeep || parsed.is_discarded()) return std::nullopt;
+    // A text nested too deep is refused before it is parsed, so it never becomes a deep tree, and
+    // the parse itself runs without a check on every value it reads.
+    if (!nestsAtMost(text, maxDepth)) return std::nullopt;
+    Json parsed = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_discarded()) return std::nullopt;
     return parsed;
 }
 

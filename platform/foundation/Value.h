@@ -22,7 +22,8 @@ using Json = nlohmann::json;
 // time wherever a value is copied, printed or stored.
 constexpr int kMaxJsonDepth = 64;
 // Parses JSON text; none when it is malformed or holds more than `maxDepth` nested arrays and
-// objects. The depth is checked while parsing, so a hostile text never becomes a deep tree.
+// objects. The depth is read from the text before it is parsed, so a hostile text never becomes a
+// deep tree.
 std::optional<Json> parseJson(std::string_view text, int maxDepth = kMaxJsonDepth);
 
 // Member of an object, or nullptr when `object` is absent, not an object, or has no such key.

@@ -119,6 +119,9 @@ TEST(Value, ParseJsonRefusesNestingPastTheLimitAsItRefusesMalformedText) {
         {"deep inside a later member", "{\"a\":1,\"b\":" + nestedText(100, "{\"c\":", "2", "}") + "}", false},
         {"malformed", "{\"code\":", false},
         {"wide and shallow", "[" + nestedText(1, "[", "1", "]") + std::string(",[1]") + "]", true},
+        {"brackets inside a text", "{\"a\":\"" + std::string(1000, '[') + "\"}", true},
+        {"an escaped quote keeps the text open", "[\"\\\"" + std::string(1000, '{') + "\"]", true},
+        {"an escaped backslash closes it", "[\"\\\\\"," + nestedText(limit, "[", "1", "]") + "]", false},
     };
     for (const auto& c : cases) {
         auto parsed = platform::parseJson(c.text);
