@@ -1,8 +1,9 @@
 // A list reply of 50, 500 or 5,000 orders: parsing its JSON text alone, and parsing it and turning
 // every order into a row model (texts, distance from the courier, height). The second reports its
-// time as a ratio to the parse alone, measured in the same iterations: `ratio_to_parse` against the
-// parse the app does (depth-checked, as every reply is read), `ratio_to_plain_parse` against the
-// JSON library's plain parse, which earlier records used.
+// time as ratios, measured in the same iterations: `ratio_to_parse`, the library's plain parse and
+// the rows against that parse alone; `ratio_to_checked_parse`, the same with the depth-checked parse
+// that every reply gets in the app; `app_path_to_parse`, the app's whole way from reply text to rows
+// (checked parse and rows) against the plain parse alone.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -64,13 +65,13 @@ void ParseListReplyIntoRows(benchmark::State& state) {
     const auto orders = static_cast<int>(state.range(0));
     const std::string text = listReplyText(orders);
     using Clock = std::chrono::steady_clock;
-    Clock::duration plainParsing{}, parsing{}, rowing{};
+    Clock::duration parsing{}, checkedParsing{}, rowing{};
     for (auto _ : state) {
         auto start = Clock::now();
         {
             auto plain = platform::Json::parse(text);
             benchmark::DoNotOptimize(plain);
-            plainParsing += Clock::now() - start;
+            parsing += Clock::now() - start;
         }
         start = Clock::now();
         auto reply = platform::parseJson(text);
@@ -83,18 +84,19 @@ void ParseListReplyIntoRows(benchmark::State& state) {
         const auto done = Clock::now();
         benchmark::DoNotOptimize(rows);
         if (rows.size() != static_cast<std::size_t>(orders)) state.SkipWithError("not every order became a row");
-        parsing += parsed - start;
+        checkedParsing += parsed - start;
         rowing += done - parsed;
     }
     state.SetItemsProcessed(state.iterations() * orders);
     const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
-    if (parsing.count() > 0 && plainParsing.count() > 0) {
+    if (checkedParsing.count() > 0 && parsing.count() > 0) {
         state.counters["ratio_to_parse"] = (seconds(parsing) + seconds(rowing)) / seconds(parsing);
-        state.counters["ratio_to_plain_parse"] = (seconds(plainParsing) + seconds(rowing)) / seconds(plainParsing);
+        state.counters["ratio_to_checked_parse"] = (seconds(checkedParsing) + seconds(rowing)) / seconds(checkedParsing);
+        state.counters["app_path_to_parse"] = (seconds(checkedParsing) + seconds(rowing)) / seconds(parsing);
         // Per order, to see that each part grows linearly with the list.
         const double perOrder = 1e9 / static_cast<double>(state.iterations() * orders);
+        state.counters["checked_parse_ns"] = seconds(checkedParsing) * perOrder;
         state.counters["parse_ns"] = seconds(parsing) * perOrder;
-        state.counters["plain_parse_ns"] = seconds(plainParsing) * perOrder;
         state.counters["rows_ns"] = seconds(rowing) * perOrder;
     }
 }
