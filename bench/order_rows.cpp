@@ -91,7 +91,8 @@ void ParseListReplyIntoRows(benchmark::State& state) {
     const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
     if (checkedParsing.count() > 0 && parsing.count() > 0) {
         state.counters["ratio_to_parse"] = (seconds(parsing) + seconds(rowing)) / seconds(parsing);
-        state.counters["ratio_to_checked_parse"] = (seconds(checkedParsing) + seconds(rowing)) / seconds(checkedParsing);
+        state.counters["ratio_to_checked_parse"] =
+            (seconds(checkedParsing) + seconds(rowing)) / seconds(checkedParsing);
         state.counters["app_path_to_parse"] = (seconds(checkedParsing) + seconds(rowing)) / seconds(parsing);
         // Per order, to see that each part grows linearly with the list.
         const double perOrder = 1e9 / static_cast<double>(state.iterations() * orders);

@@ -77,7 +77,7 @@ private:
             case 10: return key == "store_time" ? &storeTime : key == "user_phone" ? &phone : nullptr;
             case 11: return key == "order_total" ? &orderTotal : key == "grab_status" ? &grabStatus : nullptr;
             case 12:
-                return key == "server_price" ? &serverPrice
+                return key == "server_price"   ? &serverPrice
                        : key == "after_single" ? &afterSingle
                        : key == "user_address" ? &address
                                                : nullptr;
@@ -148,7 +148,8 @@ double OrderModel::cellHeight() {
 
 platform::Coordinate OrderModel::courierOnTheMap() {
     auto session = UserInformationManager::shardUIManager();
-    return onTheMap({storedCoordinatePart(session->currentLatitude()), storedCoordinatePart(session->currentLongitude())});
+    return onTheMap(
+        {storedCoordinatePart(session->currentLatitude()), storedCoordinatePart(session->currentLongitude())});
 }
 
 double OrderModel::metresFromCourier(const Value& latitude, const Value& longitude) {

@@ -87,14 +87,17 @@ TEST(OrderModel, NullsMissingValuesAndOddTypes) {
          [](OrderModel& m) { EXPECT_EQ(m.grabState, 3u); EXPECT_EQ(m.subsidies, Json("x")); }},
         {"integers from objects", {{"store_time", Json::object()}, {"after_single", Json::array()}},
          [](OrderModel& m) { EXPECT_EQ(m.store_time, 0u); EXPECT_EQ(m.after_single, 0u); }},
-        {"an item that is not a record", Json::array({{"order_id", "9"}}),
-         [](OrderModel& m) { EXPECT_EQ(m.orderID, "0"); EXPECT_EQ(m.merchant, "(null)"); EXPECT_FALSE(m.address); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto m = ModelWorld::fill(c.item);
         c.check(m);
     }
+    // An item that is not a record reads as one without members.
+    auto notARecord = ModelWorld::fill(Json::array({{"order_id", "9"}}));
+    EXPECT_EQ(notARecord.orderID, "0");
+    EXPECT_EQ(notARecord.merchant, "(null)");
+    EXPECT_FALSE(notARecord.address);
 }
 
 TEST(OrderModel, CutsDistanceToWholeMetresAndWritesIt) {
