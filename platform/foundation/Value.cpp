@@ -162,10 +162,6 @@ private:
     bool full_ = false;
 };
 
-}  // namespace
-
-namespace {
-
 // Whether the arrays and objects of `text` nest at most `maxDepth` deep, read from its brackets
 // outside texts before anything is built. Where the text is JSON, its texts and brackets are the
 // parser's; where it is not, the parser refuses it anyway.
