@@ -36,10 +36,15 @@ FontSystem& FontSystem::shared() {
 }
 
 FontSystem::FontSystem() {
+    FcConfig* config = loadProjectConfiguration(configPath());
+    // A font map's first use waits for fontconfig's default configuration, which pango loads on a
+    // thread of its own: every system configuration file and font folder, none of which we use.
+    // With ours the default, that load finds it already there.
+    if (config) FcConfigSetCurrent(config);
     fontMap_ = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-    if (FcConfig* config = loadProjectConfiguration(configPath())) {
+    if (config) {
         pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap_), config);
-        FcConfigDestroy(config);  // the font map keeps its own reference
+        FcConfigDestroy(config);  // the font map and fontconfig's default keep their own references
         projectConfiguration_ = true;
     } else {
         std::fprintf(stderr, "render: cannot read %s; texts use the system's font configuration\n",
