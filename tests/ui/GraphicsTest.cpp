@@ -21,12 +21,25 @@ std::shared_ptr<Bitmap> quadrants() {
     return b;
 }
 
+// A screen-sized picture is written in stripes: every row of each, the first ones filtered
+// against the row before them, and the alpha of one pixel anywhere, must come back.
+std::shared_ptr<Bitmap> tallStriped(bool oneTranslucentPixel) {
+    auto b = Bitmap::create(7, 1136);
+    for (int y = 0; y < b->height(); ++y)
+        for (int x = 0; x < b->width(); ++x)
+            b->setPixel(x, y,
+                        {static_cast<std::uint8_t>(y * 7 + x), static_cast<std::uint8_t>(y / 5),
+                         static_cast<std::uint8_t>(x * 40), 255});
+    if (oneTranslucentPixel) b->setPixel(6, 1135, {10, 20, 30, 64});
+    return b;
+}
+
 TEST(GraphicsTest, PngRoundTripKeepsEveryPixel) {
     auto opaque = Bitmap::create(3, 2);
     opaque->fill(0.2, 0.4, 0.6, 1.0);
     opaque->setPixel(1, 1, {255, 0, 128, 255});
     for (auto effort : {Bitmap::PngEffort::Smallest, Bitmap::PngEffort::Fastest}) {
-        for (const auto& b : {quadrants(), opaque}) {
+        for (const auto& b : {quadrants(), opaque, tallStriped(false), tallStriped(true)}) {
             auto back = Bitmap::decode(b->encodePNG(effort));
             ASSERT_TRUE(back);
             ASSERT_EQ(back->width(), b->width());
