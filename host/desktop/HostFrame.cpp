@@ -54,6 +54,11 @@ std::shared_ptr<platform::Bitmap> drawHostFrame(platform::Renderer& renderer, co
     auto s = Device::current()->screenSize();
     const Size screen{s.width, s.height};
     auto frame = world.isBackground() ? homeScreen(renderer, world, screen) : renderer.renderScreen();
-    if (auto line = world.banner(); line && frame) drawBanner(*frame, renderer.scale(), screen, *line);
+    if (auto line = world.banner(); line && frame) {
+        // The renderer's next frame may take a transition's old look from its frame as it was
+        // drawn: the banner goes on a copy.
+        if (!world.isBackground()) frame = frame->copy();
+        if (frame) drawBanner(*frame, renderer.scale(), screen, *line);
+    }
     return frame;
 }

@@ -59,6 +59,8 @@ void slider(PaintContext& pc, Slider& view, const Rect& bounds, double fraction)
 // A busy mark of twelve spokes around `centre`; `head` is the brightest.
 void spokes(PaintContext& pc, Point centre, double inner, double outer, double width, const Color& color, int head);
 
+// The status bar's height in points, across the top of the screen.
+constexpr double kStatusBarHeight = 20;
 // Over the whole screen, after the windows. `busy` shows the network activity mark; `network` is
 // the phone's connection: a Wi-Fi mark, the cellular kind, or no service.
 void statusBar(PaintContext& pc, const Size& screen, bool lightContent, bool busy, NetworkStatus network);

@@ -76,19 +76,44 @@ std::vector<std::shared_ptr<View>> inDrawingOrder(const View& view) {
 }  // namespace
 
 std::shared_ptr<Bitmap> Renderer::renderScreen() {
+    beginFrame();
     Size size = screenSize();
     const int width = static_cast<int>(std::ceil(size.width * scale_));
     const int height = static_cast<int>(std::ceil(size.height * scale_));
     // The last frame is drawn over again once its taker has let it go, as a window's is.
     if (!frame_ || frame_.use_count() > 1 || frame_->width() != width || frame_->height() != height)
         frame_ = Bitmap::create(width, height);
-    if (frame_) renderScreen(*frame_);
+    if (frame_) drawScreen(*frame_);
     return frame_;
 }
 
 void Renderer::renderScreen(Bitmap& target) {
+    beginFrame();
+    drawScreen(target);
+}
+
+// The layout pass the phone runs before it draws; then the last frame is let go of, or its
+// windows copied out first when a transition that has just begun needs them.
+void Renderer::beginFrame() {
+    auto windows = Application::sharedApplication()->windows();
+    for (auto& w : windows) w->layoutIfNeeded();
+    Presentation presentation(nowOrZero());
+    bool needed = false;
+    for (auto& w : windows) needed = needed || beginsTransition(presentation, *w);
+    snapshots_.frameBegins(needed);
+}
+
+bool Renderer::beginsTransition(const Presentation& presentation, const View& view) const {
+    if (!view.layer().animationKeys().empty()) {
+        auto transition = presentation.of(view).transition;
+        if (transition && snapshots_.wouldTake(view, transition->since)) return true;
+    }
+    return std::any_of(view.subviews().begin(), view.subviews().end(),
+                       [&](const auto& sub) { return beginsTransition(presentation, *sub); });
+}
+
+void Renderer::drawScreen(Bitmap& target) {
     stats_ = {};
-    for (auto& w : Application::sharedApplication()->windows()) w->layoutIfNeeded();
     Presentation presentation(nowOrZero());
     target.draw([&](cairo_t* cr) {
         cairo_set_source_rgb(cr, 0, 0, 0);
@@ -98,11 +123,20 @@ void Renderer::renderScreen(Bitmap& target) {
         drawWindows(cr, presentation);
         drawingScreen_ = false;
     });
-    snapshots_.frameDrawn(target, presentation.now());
+    if (&target == frame_.get()) snapshots_.frameKept(frame_, presentation.now(), overlaidArea(target));
+    else snapshots_.frameDrawn(target, presentation.now());
     target.draw([&](cairo_t* cr) {
         cairo_scale(cr, scale_, scale_);
         drawOverScreen(cr, presentation.now());
     });
+}
+
+// The pixels the status bar and an alert are drawn over: the bar's rows (and one more point for
+// the anti-aliased edge), or, under an alert's dimming, the whole frame.
+TransitionSnapshots::Area Renderer::overlaidArea(const Bitmap& target) const {
+    if (QueuedAlert::visibleAlert()) return {0, 0, target.width(), target.height()};
+    const int rows = static_cast<int>(std::ceil((painters::kStatusBarHeight + 1) * scale_));
+    return {0, 0, target.width(), std::min(target.height(), rows)};
 }
 
 std::shared_ptr<Bitmap> Renderer::renderView(View& view) {

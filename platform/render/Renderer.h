@@ -33,6 +33,10 @@ public:
     double scale() const { return scale_; }
 
 private:
+    void beginFrame();
+    bool beginsTransition(const Presentation& presentation, const View& view) const;
+    void drawScreen(Bitmap& target);
+    TransitionSnapshots::Area overlaidArea(const Bitmap& target) const;
     void drawWindows(cairo_t* cr, const Presentation& presentation);
     void drawOverScreen(cairo_t* cr, double now);
     void drawView(PaintContext& pc, const Presentation& presentation, View& view);

@@ -72,7 +72,7 @@ void statusBar(PaintContext& pc, const Size& screen, bool lightContent, bool bus
     style.font = Font::boldSystemFont(12);
     style.color = ink;
     style.alignment = TextAlignment::Center;
-    const Rect bar{0, 0, screen.width, 20};
+    const Rect bar{0, 0, screen.width, kStatusBarHeight};
     text(pc, TextLayout(clockText(pc.now), style, 0), bar, TextLayout::Vertical::Center);
     // Without service the signal's dots are hollow.
     const bool service = network != NetworkStatus::NotReachable;

@@ -8,6 +8,7 @@
 #include "app/AppDelegate.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextLayout.h"
+#include "platform/ui/AlertView.h"
 #include "tests/support/AppHarness.h"
 
 using platform::Bitmap;
@@ -83,7 +84,36 @@ TEST(TransitionFrames, AGuidePageTurnSlidesTheOldPageOutAsTheNewOneComesIn) {
             }
         }
         EXPECT_FALSE(near(before->pixel(20, y), after->pixel(20, y))) << "the pages differ in colour";
+
+        // The status bar stays where it is: where its texts and marks leave gaps, the bar's rows
+        // show the pages, and nothing of the last frame's bar travels with the old one.
+        for (int x = 120; x < w; x += 8) {
+            if (x > 280 && x < 360) x = 360;  // the clock
+            if (x > 500) break;               // the battery
+            EXPECT_TRUE(near(middle.pixel(x, 20), middle.pixel(x, 60))) << "status bar row at x " << x;
+        }
     }
+}
+
+// An alert dims the last frame before the page turns; the old page leaves as it was, undimmed.
+TEST(TransitionFrames, TheOldLookLeavesWithoutTheAlertDrawnOverTheLastFrame) {
+    Guide g;
+    g.swipe(-200);
+    g.app.advance(1);
+    auto clean = g.renderer.renderScreen();
+    auto alert = std::make_shared<platform::AlertView>("提示", "页面", std::weak_ptr<platform::AlertViewDelegate>{},
+                                                       "好", std::vector<std::string>{});
+    alert->show();
+    g.app.advance(1);
+    auto dimmed = g.renderer.renderScreen();
+    const int y = 700;
+    ASSERT_FALSE(near(dimmed->pixel(20, y), clean->pixel(20, y))) << "the alert dims the page";
+    ASSERT_TRUE(g.app.ui.answerAlert("好"));
+    g.swipe(-200);
+    g.app.advance(WelcomeUserViewController::kTransitionDuration / 2);
+    auto middle = g.renderer.renderScreen();
+    for (int x = 20; x < middle->width() / 2 - 20; x += 40)
+        EXPECT_TRUE(near(middle->pixel(x, y), clean->pixel(x + middle->width() / 2, y))) << "old page at x " << x;
 }
 
 // A renderer that never drew the page before has no old look to slide out: the new page shows at
