@@ -3,6 +3,7 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -91,10 +92,8 @@ struct JpegRead {
     JpegError err;
     bool created;
     cairo_surface_t* surface;
-    JSAMPLE* line;
     ~JpegRead() {
         if (created) jpeg_destroy_decompress(&info);
-        std::free(line);
         if (surface) cairo_surface_destroy(surface);
     }
 };
@@ -107,24 +106,19 @@ bool readJpeg(JpegRead* r, const std::uint8_t* bytes, std::size_t size) {
     jpeg_mem_src(&r->info, bytes, static_cast<unsigned long>(size));
     if (jpeg_read_header(&r->info, TRUE) != JPEG_HEADER_OK || !decodable(r->info.image_width, r->info.image_height))
         return false;
-    r->info.out_color_space = JCS_RGB;
+    // Straight into the surface's rows, as cairo keeps them: 0xAARRGGBB words, the alpha opaque.
+    r->info.out_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
     jpeg_start_decompress(&r->info);
     const int w = static_cast<int>(r->info.output_width), h = static_cast<int>(r->info.output_height);
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || r->info.output_components != 3) return false;
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || r->info.output_components != 4) return false;
     r->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    r->line = static_cast<JSAMPLE*>(std::malloc(static_cast<std::size_t>(w) * 3));
-    if (cairo_surface_status(r->surface) != CAIRO_STATUS_SUCCESS || !r->line) return false;
+    if (cairo_surface_status(r->surface) != CAIRO_STATUS_SUCCESS) return false;
     cairo_surface_flush(r->surface);
     const int stride = cairo_image_surface_get_stride(r->surface);
     unsigned char* pixels = cairo_image_surface_get_data(r->surface);
     while (r->info.output_scanline < r->info.output_height) {
-        auto* dst = reinterpret_cast<std::uint32_t*>(pixels + static_cast<int>(r->info.output_scanline) * stride);
-        JSAMPROW rows[1] = {r->line};
+        JSAMPROW rows[1] = {pixels + static_cast<std::ptrdiff_t>(r->info.output_scanline) * stride};
         jpeg_read_scanlines(&r->info, rows, 1);
-        for (int x = 0; x < w; ++x) {
-            dst[x] = 0xFF000000u | (std::uint32_t(r->line[x * 3]) << 16) | (std::uint32_t(r->line[x * 3 + 1]) << 8) |
-                     std::uint32_t(r->line[x * 3 + 2]);
-        }
     }
     jpeg_finish_decompress(&r->info);
     cairo_surface_mark_dirty(r->surface);
