@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -89,7 +90,19 @@ struct Stripe {
     }
 };
 
+// zlib's own buffers, written through here on the calling thread: fresh pages faulted in by the
+// helpers all at once contend in the kernel, and cost them more than the writing does.
+voidpf takeWritten(voidpf, uInt items, uInt size) {
+    const std::size_t bytes = static_cast<std::size_t>(items) * size;
+    void* p = std::malloc(bytes);
+    if (p) std::memset(p, 0, bytes);
+    return p;
+}
+void giveBack(voidpf, voidpf p) { std::free(p); }
+
 bool prepare(const Source& source, Stripe& stripe) {
+    stripe.z.zalloc = takeWritten;
+    stripe.z.zfree = giveBack;
     // Fastest level and run-length matching, which suit drawn screens.
     if (deflateInit2(&stripe.z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return false;
     stripe.open = true;
