@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Process.h"
 #include "platform/foundation/Settings.h"
+#include "platform/render/FontSystem.h"
 
 namespace platform {
 class HostReachability;
@@ -68,7 +69,9 @@ public:
 private:
     std::string installNavigationApps(bool installed);
 
-    std::unique_ptr<sandbox::SandboxServer> sandbox_;  // declared first: it outlives the app's clients
+    // The fonts load while the sandbox starts and the app launches, before the first frame.
+    platform::FontSystem::Ahead fontsAhead_;
+    std::unique_ptr<sandbox::SandboxServer> sandbox_;  // declared before the app: it outlives the app's clients
     platform::Settings settings_;
     std::unique_ptr<platform::Process> process_;
     std::shared_ptr<NetworkSwitch> network_;

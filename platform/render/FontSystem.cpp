@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -30,9 +32,50 @@ std::filesystem::path FontSystem::configPath() {
     return std::filesystem::path(COURIER_SOURCE_DIR) / "resources" / "fonts" / "fonts.conf";
 }
 
-FontSystem& FontSystem::shared() {
+namespace {
+
+std::thread& aheadThread() {
+    static std::thread thread;
+    return thread;
+}
+
+}  // namespace
+
+FontSystem& FontSystem::instance() {
     static FontSystem* system = new FontSystem();  // lives to the end of the program, never torn down
     return *system;
+}
+
+FontSystem& FontSystem::shared() {
+    // Pango's objects are used by one thread at a time: the one that prepared them is done first.
+    joinAhead();
+    return instance();
+}
+
+void FontSystem::joinAhead() {
+    if (aheadThread().joinable()) aheadThread().join();
+}
+
+void FontSystem::prepareAhead() {
+    if (aheadThread().joinable()) return;
+    try {
+        aheadThread() = std::thread([] { instance().loadFaces(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first text loads them, as without this.
+    }
+}
+
+// A line in the regular and the bold face, measured ink and all: the faces' files, tables and
+// first glyphs are loaded, as the status bar's first drawing would load them.
+void FontSystem::loadFaces() const {
+    for (const Font& font : {Font::systemFont(12), Font::boldSystemFont(12)}) {
+        PangoLayout* layout = pango_layout_new(context_);
+        pango_layout_set_font_description(layout, describe(font).get());
+        pango_layout_set_text(layout, "12:00 接单 100%", -1);
+        PangoRectangle ink, logical;
+        pango_layout_get_extents(layout, &ink, &logical);
+        g_object_unref(layout);
+    }
 }
 
 FontSystem::FontSystem() {

@@ -23,6 +23,16 @@ public:
     static constexpr double kResolution = 72;
 
     static FontSystem& shared();
+    // While one lives, the one FontSystem is built and the faces of the first texts loaded on a
+    // thread of its own, as the program does other work before it draws; shared() waits for that
+    // thread, and so does the end of the Ahead. Main thread only.
+    class Ahead {
+    public:
+        Ahead() { prepareAhead(); }
+        ~Ahead() { joinAhead(); }
+        Ahead(const Ahead&) = delete;
+        Ahead& operator=(const Ahead&) = delete;
+    };
     // resources/fonts/fonts.conf of the source tree (COURIER_SOURCE_DIR in the environment wins).
     static std::filesystem::path configPath();
 
@@ -46,6 +56,10 @@ public:
 
 private:
     FontSystem();
+    static FontSystem& instance();
+    static void prepareAhead();
+    static void joinAhead();
+    void loadFaces() const;
     PangoFontMap* fontMap_ = nullptr;
     PangoContext* context_ = nullptr;
     bool projectConfiguration_ = false;
