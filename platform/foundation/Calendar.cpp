@@ -108,6 +108,14 @@ bool Calendar::isSameDay(double a, double b) const {
     return ca.year == cb.year && ca.month == cb.month && ca.day == cb.day;
 }
 
+double Calendar::secondsFromUtc(double seconds) const {
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone_)));
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t raw = 0, summer = 0;
+    zone->getOffset(std::floor(seconds) * 1000.0, false, raw, summer, status);
+    return U_FAILURE(status) ? 0 : (raw + summer) / 1000.0;
+}
+
 double now() { return Process::current().runLoop().now(); }
 
 }  // namespace platform

@@ -31,6 +31,8 @@ public:
     int weekday(double seconds) const;  // 1 = Sunday
     int daysInMonth(double seconds) const;
     bool isSameDay(double a, double b) const;
+    // Local time minus UTC at that moment, in seconds (summer time included).
+    double secondsFromUtc(double seconds) const;
 
     const std::string& timeZone() const { return zone_; }
 

@@ -6,7 +6,6 @@
 #include <ucontext.h>
 
 #include <array>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -128,14 +127,6 @@ extern "C" void onCrashSignal(int signal, siginfo_t*, void* context) {
     raise(signal);
 }
 
-// Local time minus UTC now, in the device's zone, for the signal handler's date.
-double currentUtcOffset(double now) {
-    double whole = std::floor(now);
-    std::string local = platform::DateFormatter(kDateFormat).stringFromDate(whole);
-    auto asUtc = platform::DateFormatter(kDateFormat, "UTC").dateFromString(local);
-    return asUtc ? *asUtc - whole : 0;
-}
-
 // Whatever an exception carried, the record holds valid UTF-8 only: the next start reads it back
 // and turns it into JSON text, which malformed bytes would make fail at every launch.
 std::string validText(const std::string& text) { return platform::toUtf8(platform::toUtf16(text)); }
@@ -182,7 +173,7 @@ void UncaughtExceptionHandler::install() {
     prepared_.sysname = device->systemName();
     prepared_.sysver = device->systemVersion();
     prepared_.appver = platform::BundleInfo::bundleVersionText;
-    prepared_.utcOffsetSeconds = currentUtcOffset(process.runLoop().now());
+    prepared_.utcOffsetSeconds = platform::Calendar().secondsFromUtc(process.runLoop().now());
     prepared_.clock = &process.runLoop().clock();
     CrashSignalRecord::prepare(prepared_);
 

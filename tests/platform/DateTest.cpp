@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Device.h"
@@ -81,6 +84,37 @@ TEST_F(DateTest, CalendarArithmetic) {
     double before = ny.dateFromComponents({2026, 3, 7, 12, 0, 0});
     EXPECT_DOUBLE_EQ(ny.addDays(before, 1) - before, 23 * 3600);
     EXPECT_EQ(ny.components(ny.addDays(before, 1)).hour, 12);
+}
+
+TEST_F(DateTest, SecondsFromUtcFollowTheZoneAndItsSummerTime) {
+    // New York moves its clocks forward at 2026-03-08 07:00 UTC.
+    const double change = 1772953200, july = 1782907200, january = 1768478400;
+    struct Case {
+        std::string zone;
+        double moment;
+        double offset;
+    };
+    const Case cases[] = {
+        {"", start, 8 * 3600},  // the device's zone
+        {"Asia/Shanghai", july, 8 * 3600},
+        {"America/New_York", january, -5 * 3600},
+        {"America/New_York", july, -4 * 3600},
+        {"America/New_York", change - 1, -5 * 3600},
+        {"America/New_York", change + 0.5, -4 * 3600},
+        {"Asia/Kolkata", july, 5.5 * 3600},
+        {"UTC", july, 0},
+        {"No/Such_Zone", july, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zone + " at " + std::to_string(c.moment));
+        EXPECT_DOUBLE_EQ(Calendar(c.zone).secondsFromUtc(c.moment), c.offset);
+        // The same as the local wall time read back as if it were UTC.
+        const char* pattern = "yyyy-MM-dd HH:mm:ss";
+        double whole = std::floor(c.moment);
+        auto asUtc = DateFormatter(pattern, "UTC").dateFromString(DateFormatter(pattern, c.zone).stringFromDate(whole));
+        ASSERT_TRUE(asUtc);
+        EXPECT_DOUBLE_EQ(*asUtc - whole, c.offset);
+    }
 }
 
 }  // namespace
