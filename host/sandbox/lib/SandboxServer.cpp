@@ -120,7 +120,11 @@ bool SandboxServer::start() {
     http_->set_keep_alive_max_count(100000);
     http_->set_keep_alive_timeout(1);
     const std::size_t threads = std::max<std::size_t>(4, options_.threads);
-    http_->new_task_queue = [threads] { return new GrowingThreadPool(threads); };
+    // The listener makes its task queue once it is running, and from then on stop() can end it.
+    http_->new_task_queue = [this, threads] {
+        markListening();
+        return new GrowingThreadPool(threads);
+    };
     route();
     if (options_.port == 0) {
         // The port of the last run, when it is free, keeps the picture addresses that the app
@@ -137,12 +141,20 @@ bool SandboxServer::start() {
     }
     http_->widenBacklog(256);
     started_ = true;
-    listener_ = std::thread([this] { http_->listen_after_bind(); });
+    listener_ = std::thread([this] {
+        http_->listen_after_bind();
+        markListening();
+    });
     // stop() can only end a listener that has begun to listen.
-    while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    listening_.wait(false);
     if (!options_.clock->isVirtual()) ticker_ = std::thread([this] { tickerMain(); });
     log("listening on " + baseUrl() + " (main " + mainBase() + ", order " + orderBase() + ")");
     return true;
+}
+
+void SandboxServer::markListening() {
+    listening_.store(true);
+    listening_.notify_all();
 }
 
 void SandboxServer::stop() {

@@ -100,6 +100,7 @@ private:
     void route();
     void log(const std::string& line) const;
     void tickerMain();
+    void markListening();
     // Reads the kept state into the world (made afresh from `data` when it cannot be read); the
     // port the server listened on last time, when the state names one.
     std::optional<int> restoreState(const SandboxData& data);
@@ -113,6 +114,7 @@ private:
     std::unique_ptr<SandboxWorld> world_;
     ApiRouter router_;
     std::thread listener_;
+    std::atomic<bool> listening_{false};
     std::thread ticker_;
     std::mutex tickerMutex_;
     std::condition_variable tickerWake_;
