@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
 #include "platform/graphics/Bitmap.h"
@@ -65,6 +66,17 @@ protected:
         if (!folder_.empty()) fs::remove_all(folder_, ec);
     }
     fs::path folder_;
+
+    // Plays host/desktop/`script` and checks what every desktop script must show: it runs to its
+    // end, every text it shows has its glyphs, and each of `shots` is saved.
+    ProgramRun playDesktopScript(const std::string& script, std::initializer_list<const char*> shots) {
+        ProgramRun run = playScriptFile(sourceFolder() / "host" / "desktop" / script, folder_);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.output.find("no glyph"), std::string::npos) << run.output;
+        for (const char* name : shots)
+            EXPECT_TRUE(fs::exists(folder_ / "shots" / (std::string(name) + ".png"))) << name;
+        return run;
+    }
 };
 
 TEST_F(HeadlessRun, PlaysAScriptAndSavesAPictureAfterEveryStep) {
@@ -96,82 +108,58 @@ TEST_F(HeadlessRun, PlaysAScriptAndSavesAPictureAfterEveryStep) {
 // login, the hall's rows, a row's label opening its order, the grab and its allocation, and the
 // call to the shop all worked.
 TEST_F(HeadlessRun, TourFromFirstLaunchToACallToTheShop) {
-    ProgramRun run = playScriptFile(sourceFolder() / "host" / "desktop" / "tour.txt", folder_);
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.output.find("no glyph"), std::string::npos) << run.output;
-    for (const char* name : {"guide-1", "guide-3", "login", "login-filled", "hall-picture", "hall", "in-service",
-                             "grab-question", "grabbed", "allocated", "call"})
-        EXPECT_TRUE(fs::exists(folder_ / "shots" / (std::string(name) + ".png"))) << name;
+    const ProgramRun run =
+        playDesktopScript("tour.txt", {"guide-1", "guide-3", "login", "login-filled", "hall-picture", "hall",
+                                       "in-service", "grab-question", "grabbed", "allocated", "call"});
     EXPECT_NE(run.output.find("courier: would call "), std::string::npos) << "the call to the shop is told";
 }
 
 // The hall's paging as a person sees it: the second page's rows come in where the footer stood,
 // and at the end of the list the footer is read below the last row (the script waits for it).
 TEST_F(HeadlessRun, PagingShowsTheFooterBelowTheRowsOfTheSecondPage) {
-    ProgramRun run = playScriptFile(sourceFolder() / "host" / "desktop" / "paging.txt", folder_);
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.output.find("no glyph"), std::string::npos) << run.output;
-    for (const char* name : {"first-page-end", "second-page-in", "footer-below-rows"})
-        EXPECT_TRUE(fs::exists(folder_ / "shots" / (std::string(name) + ".png"))) << name;
+    playDesktopScript("paging.txt", {"first-page-end", "second-page-in", "footer-below-rows"});
 }
 
 TEST_F(HeadlessRun, MenuTourThroughTheVaultPointsAndEveryRow) {
-    ProgramRun run = playScriptFile(sourceFolder() / "host" / "desktop" / "menu-tour.txt", folder_);
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.output.find("no glyph"), std::string::npos) << run.output;
-    for (const char* name : {"menu", "vault", "vault-day", "vault-order", "vault-deposits", "vault-rules", "points",
-                             "points-exchanged", "my-orders", "feedback", "help", "about", "profile"})
-        EXPECT_TRUE(fs::exists(folder_ / "shots" / (std::string(name) + ".png"))) << name;
+    playDesktopScript("menu-tour.txt",
+                      {"menu", "vault", "vault-day", "vault-order", "vault-deposits", "vault-rules", "points",
+                       "points-exchanged", "my-orders", "feedback", "help", "about", "profile"});
 }
 
 // The account road: a password reset, the SMS-only login into the waiting screen, a registration
 // with a look at the terms, the profile form, the platform's approval and a fresh login.
 TEST_F(HeadlessRun, AccountScriptFromResetToTheApprovedNewCourier) {
-    ProgramRun run = playScriptFile(sourceFolder() / "host" / "desktop" / "account.txt", folder_);
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.output.find("no glyph"), std::string::npos) << run.output;
-    for (const char* name : {"reset-filled", "profile", "sms-login-filled", "waiting", "waiting-relogin", "register",
-                             "terms", "profile-form", "waiting-new", "approved", "hall-new"})
-        EXPECT_TRUE(fs::exists(folder_ / "shots" / (std::string(name) + ".png"))) << name;
+    playDesktopScript("account.txt", {"reset-filled", "profile", "sms-login-filled", "waiting", "waiting-relogin",
+                                      "register", "terms", "profile-form", "waiting-new", "approved", "hall-new"});
 }
 
 // The information screens' road: messages with a picture and a next page, feedback, help, the
 // about page's call, store page and guide, and the logout back to the login.
 TEST_F(HeadlessRun, InfoTourThroughMessagesHelpFeedbackAndAbout) {
-    ProgramRun run = playScriptFile(sourceFolder() / "host" / "desktop" / "info-tour.txt", folder_);
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.output.find("no glyph"), std::string::npos) << run.output;
-    for (const char* name : {"messages", "message", "messages-next", "feedback-sent", "help", "help-topic", "about",
-                             "about-call", "about-calling", "about-store", "about-guide", "about-logout", "logged-out"})
-        EXPECT_TRUE(fs::exists(folder_ / "shots" / (std::string(name) + ".png"))) << name;
+    const ProgramRun run = playDesktopScript(
+        "info-tour.txt", {"messages", "message", "messages-next", "feedback-sent", "help", "help-topic", "about",
+                          "about-call", "about-calling", "about-store", "about-guide", "about-logout", "logged-out"});
     EXPECT_NE(run.output.find("courier: would call "), std::string::npos) << "the call is told";
     EXPECT_NE(run.output.find("/store/courier/review"), std::string::npos) << "the store page is told";
 }
 
-// In the background the app takes no touches; back in the foreground, the same tap works.
 // The finished orders' road: the history from the side menu, two detail pages and the customers'
 // numbers, each reached by tapping what a courier taps.
 TEST_F(HeadlessRun, OrdersScriptFromTheMenuThroughTheHistory) {
-    ProgramRun run = playScriptFile(sourceFolder() / "host" / "desktop" / "orders.txt", folder_);
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.output.find("no glyph"), std::string::npos) << run.output;
-    for (const char* name : {"history", "detail", "phones", "detail-deposit", "history-again", "hall"})
-        EXPECT_TRUE(fs::exists(folder_ / "shots" / (std::string(name) + ".png"))) << name;
+    playDesktopScript("orders.txt", {"history", "detail", "phones", "detail-deposit", "history-again", "hall"});
 }
 
 // The screens no code path opens: the sign-in screen signed in on and refused, each drawer
 // demonstration screen in its container, and the payment page's two outcomes, opened by their keys.
 TEST_F(HeadlessRun, DemoScriptThroughTheScreensNoCodePathOpens) {
-    ProgramRun run = playScriptFile(sourceFolder() / "host" / "desktop" / "demo.txt", folder_);
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.output.find("no glyph"), std::string::npos) << run.output;
+    const ProgramRun run =
+        playDesktopScript("demo.txt", {"sign-in", "sign-in-signed", "sign-in-refused", "demo-bounce-thrown",
+                                       "demo-stylers-open", "demo-gestures", "demo-controls", "demo-long-table",
+                                       "demo-map-top-drawer", "demo-web", "payment-paid", "payment-failed", "hall"});
     EXPECT_NE(run.output.find("aliPayDone announced with \"支付成功\""), std::string::npos) << run.output;
-    for (const char* name : {"sign-in", "sign-in-signed", "sign-in-refused", "demo-bounce-thrown", "demo-stylers-open",
-                             "demo-gestures", "demo-controls", "demo-long-table", "demo-map-top-drawer", "demo-web",
-                             "payment-paid", "payment-failed", "hall"})
-        EXPECT_TRUE(fs::exists(folder_ / "shots" / (std::string(name) + ".png"))) << name;
 }
 
+// In the background the app takes no touches; back in the foreground, the same tap works.
 TEST_F(HeadlessRun, BackgroundKeysSendTheAppAwayAndBack) {
     ProgramRun away = playScript(kToLogin + "key background\ntap 密码登录\n", folder_ / "away");
     EXPECT_EQ(away.exitCode, 1) << away.output;

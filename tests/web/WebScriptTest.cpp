@@ -2,30 +2,13 @@
 
 #include <chrono>
 
+#include "info/ImageResizeScript.h"
 #include "platform/foundation/Text.h"
 #include "tests/web/WebWorld.h"
 
 using web_test::WebWorld;
 
 namespace {
-
-// The picture-resizing script the message and help pages inject after every load.
-constexpr const char* kResizeScript =
-    "var script = document.createElement('script');"
-    "script.type = 'text/javascript';"
-    "script.text = \"function ResizeImages() { "
-    "var myimg,oldwidth;"
-    "var maxwidth = 300.0;"
-    "for(i=0;i <document.images.length;i++){"
-    "myimg = document.images[i];"
-    "if(myimg.width > maxwidth){"
-    "oldwidth = myimg.width;"
-    "myimg.width = maxwidth;"
-    "myimg.height = myimg.height * (maxwidth/oldwidth);"
-    "}"
-    "}"
-    "}\";"
-    "document.getElementsByTagName('head')[0].appendChild(script);";
 
 std::string evaluate(WebWorld& w, const std::string& script) { return w.web->stringByEvaluatingJavaScriptFromString(script); }
 
@@ -122,8 +105,9 @@ TEST(WebScript, TheResizeScriptFitsWidePicturesTo300KeepingTheirAspect) {
     w.run();
     w.answerPictures(600, 400);
     ASSERT_EQ(w.recorder->events.back(), "finish");
-    evaluate(w, kResizeScript);
-    evaluate(w, "ResizeImages();");
+    // The app's own script, as the message and help pages inject it after every load.
+    evaluate(w, ImageResizeScript::kScript);
+    evaluate(w, ImageResizeScript::kCall);
     EXPECT_EQ(evaluate(w, "var s = []; for (var i = 0; i < document.images.length; i++)"
                           " s.push(document.images[i].width + 'x' + document.images[i].height); s.join(' ')"),
               "300x200 300x200 300x200 300x100");
