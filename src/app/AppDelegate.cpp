@@ -4,7 +4,7 @@
 
 #include "api/AppManager.h"
 #include "app/MainDrawerTouchFilter.h"
-#include "app/Placeholders.h"
+#include "app/Screens.h"
 #include "app/StoryboardScenes.h"
 #include "app/UncaughtExceptionHandler.h"
 #include "map/GDMapManager.h"

@@ -59,9 +59,11 @@ std::string InServiceViewController::fieldText(const Json& record, std::string_v
 }
 
 InServiceViewController::InServiceViewController() {
-    // The hall hands over the order of a tapped row under this key.
-    registerKey("order_id", [this](const Json& id) { setOrder_id(fieldText(&id)); },
-                [this] { return Json(order_id_); });
+    // The hall hands over the order of a tapped row under the first key; its segue "hallToStart"
+    // under the second.
+    for (const char* key : {"order_id", "issueId"})
+        registerKey(
+            key, [this](const Json& id) { setOrder_id(fieldText(&id)); }, [this] { return Json(order_id_); });
 }
 
 // ---- the screen ------------------------------------------------------------------------------
