@@ -45,6 +45,9 @@ bool requestLayerToasted(const Json* reply) {
     return !(message && platform::hasSuffix(*message, "!"));
 }
 
+// The reply's "msg": the server's own words for the courier, or nothing.
+std::string serverWords(const Json* reply) { return platform::stringValue(platform::lookup(reply, "msg")); }
+
 std::shared_ptr<AppManager> api() { return AppManager::sharedManager(); }
 
 }  // namespace
@@ -116,8 +119,13 @@ void InServiceViewController::getOrderStatusOK(const Json* reply) {
     const Json* order = platform::lookup(reply, "data");
     if (!platform::isObject(order) || order->empty()) {
         // Nothing to lay out: the screen keeps what the last load showed, so a courier's own order
-        // never turns into one to grab because a reply went missing.
-        if (!requestLayerToasted(reply)) MessageHUD::showError(std::string(kLoadFailure), view(), kToastDelay);
+        // never turns into one to grab because a reply went missing. The server's own words say
+        // why (the order may be gone); without them the request layer's toast, or ours, says it failed.
+        if (!serverWords(reply).empty()) {
+            showRefusal(reply);
+        } else if (!requestLayerToasted(reply)) {
+            MessageHUD::showError(std::string(kLoadFailure), view(), kToastDelay);
+        }
         return;
     }
     layOut(*order);
@@ -394,8 +402,8 @@ void InServiceViewController::DoAddedOrderOK(const Json* reply) {
 }
 
 void InServiceViewController::showRefusal(const Json* reply) {
-    const std::string msg = platform::stringValue(platform::lookup(reply, "msg"));
-    if (!reply || msg.empty()) return;
+    const std::string msg = serverWords(reply);
+    if (msg.empty()) return;
     MessageHUD::showError(msg, view(), kToastDelay);
 }
 
