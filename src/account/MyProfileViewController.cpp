@@ -16,11 +16,6 @@ namespace {
 // A text field of the record as a label shows it: anything but a text shows nothing.
 std::string textOf(const Json& record, const char* key) { return platform::stringValue(platform::lookup(record, key)); }
 
-// What "%@" prints for a stored text: "(null)" when there is none.
-std::string describe(const std::optional<std::string>& text) {
-    return text ? *text : platform::description(static_cast<const Json*>(nullptr));
-}
-
 void showDefault(platform::ImageView& view) { view.setImage(platform::Image::named(MyProfileViewController::kDefaultPicture)); }
 
 }  // namespace
@@ -48,7 +43,10 @@ void MyProfileViewController::viewDidLoad() {
     cityLabel = std::dynamic_pointer_cast<platform::Label>(view()->viewWithTag(kCityTag));
     if (nameLabel) nameLabel->setText(textOf(myProfileData, "user_name"));
     if (dataLabel) dataLabel->setText(textOf(myProfileData, "user_birthday"));
-    if (cityLabel) cityLabel->setText(platform::format("%@-%@", describe(session->currentProvice()), describe(session->currentCity())));
+    // A place part that is not stored shows as nothing, as every missing value does.
+    if (cityLabel)
+        cityLabel->setText(
+            platform::format("%@-%@", session->currentProvice().value_or(""), session->currentCity().value_or("")));
 
     const bool genderZero = platform::integerValue(platform::lookup(myProfileData, "user_gender")) == 0;
     if (auto mark = view()->viewWithTag(genderZero ? kGenderOtherTag : kGenderZeroTag)) mark->setHidden(true);

@@ -129,10 +129,9 @@ void RegisterVC::login(const std::shared_ptr<platform::Button>&) {
         alert->show();
         return;
     }
-    std::weak_ptr<RegisterVC> weak = me();
-    auto done = [weak](const platform::HttpError*, const Json* reply) {
-        if (auto screen = weak.lock()) screen->sucseccful(reply);
-    };
+    // The reply is held on to the screen: an accepted one has made the account on the server, and
+    // its session is stored even when the courier has left the form meanwhile.
+    auto done = [screen = me()](const platform::HttpError*, const Json* reply) { screen->sucseccful(reply); };
     auto manager = AppManager::sharedManager();
     if (style_ == kResetStyle) {
         manager->resetPasswordWithUser(phoneTF->text(), codeTF->text(), passwdTF->text(), done);

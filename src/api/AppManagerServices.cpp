@@ -72,7 +72,7 @@ void AppManager::initParam() {
     session()->restoreCoordinates();
     checkErrorLog();
     checkIfHasNewVersion();
-    checkLocationServicesEnabled();
+    // The location-services check comes from start-up once the window is up: its toast needs one.
 
     if (atLeastIOS8()) {
         locationManager_ = std::make_shared<platform::LocationManager>();

@@ -4,7 +4,7 @@
 
 #include "api/AppManager.h"
 #include "app/MainDrawerTouchFilter.h"
-#include "app/Placeholders.h"
+#include "app/Screens.h"
 #include "app/StoryboardScenes.h"
 #include "app/UncaughtExceptionHandler.h"
 #include "map/GDMapManager.h"
@@ -73,6 +73,13 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::Application
         window_->setRootViewController(welcomeUserView_);
         window_->makeKeyAndVisible();
     }
+    // The API client's check of location services tells the courier by a toast, which needs a
+    // window, and one that the first screen's own first moves do not clear (the hall that leaves
+    // for the login screen hides every overlay): it runs once those have.
+    std::weak_ptr<AppManager> manager = appManager_;
+    platform::mainLoop().post([manager] {
+        if (auto client = manager.lock()) client->checkLocationServicesEnabled();
+    });
     return true;
 }
 

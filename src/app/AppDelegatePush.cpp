@@ -4,7 +4,7 @@
 
 #include "api/AppManager.h"
 #include "app/AppDelegate.h"
-#include "app/Placeholders.h"
+#include "app/Screens.h"
 #include "app/StoryboardScenes.h"
 #include "orders/HallRefresh.h"
 #include "platform/foundation/Text.h"

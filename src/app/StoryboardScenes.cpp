@@ -2,7 +2,7 @@
 
 #include "account/AccountSceneKit.h"
 #include "account/SignViewController.h"
-#include "app/Placeholders.h"
+#include "app/Screens.h"
 #include "platform/ui/Storyboard.h"
 
 namespace {
@@ -17,7 +17,7 @@ platform::Storyboard::SceneFactory make() {
 void StoryboardScenes::registerStoryboard() {
     auto board = platform::Storyboard::define(kStoryboardName);
 
-    // Scenes. A screen that lands replaces its placeholder's factory on its line.
+    // Scenes.
     board->registerScene(kHallScene, make<StartViewController>());
     board->registerScene(kMenuScene, make<MenuViewController>());
     board->registerScene(kInServiceScene, make<InServiceViewController>());
@@ -31,6 +31,7 @@ void StoryboardScenes::registerStoryboard() {
     board->registerScene(kOrderPhoneScene, make<OrderPhoneViewController>());
     board->registerScene(kOrderComplaintScene, make<OrderComplaintVC>());
     board->registerScene(kSignScene, make<SignViewController>());
+    board->registerScene(ShopMapViewController::kSceneIdentifier, make<ShopMapViewController>());
     // The side menu's screens and those they open.
     board->registerScene(TreasuryAccountVC::kSceneIdentifier, make<TreasuryAccountVC>());
     board->registerScene(DayInComeDetailVC::kSceneIdentifier, make<DayInComeDetailVC>());
@@ -50,6 +51,9 @@ void StoryboardScenes::registerStoryboard() {
     board->registerSegue(kHallScene, "goWait2", kWaitingScene);
     board->registerSegue(kHallScene, "goMsgPage", kMsgCenterScene);
     board->registerSegue(kHallScene, "goInserver", kInServiceScene);
+    // No control of the hall performs these two.
+    board->registerSegue(kHallScene, "hallToStart", kInServiceScene);
+    board->registerSegue(kHallScene, "mapDetail", ShopMapViewController::kSceneIdentifier);
     board->registerSegue(kSubmitProfileScene, "goWait", kWaitingScene);
     board->registerSegue(kRegisterScene, AccountSceneKit::kTermsSegue, kTermsScene);
     board->registerSegue(kOldLoginScene, AccountSceneKit::kTermsSegue, kTermsScene);

@@ -20,7 +20,7 @@ using platform::Json;
 
 namespace {
 
-// On the phone the bars lie over the list's top; its rows start below them.
+// On the phone the bars lie over a screen's top.
 constexpr double kBarsHeight = 64;
 
 }  // namespace
@@ -35,8 +35,11 @@ void InfoListViewController::setUpTable(double top, bool refreshControls) {
     msgTableView = std::make_shared<platform::TableView>(platform::Rect{0, top, 320, height - top});
     msgTableView->setBackgroundColor(platform::Color::rgb255(238, 238, 238));
     msgTableView->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    msgTableView->setContentInset({kBarsHeight, 0, 0, 0});
-    msgTableView->setContentOffset({0, -kBarsHeight});
+    // A table whose top lies under the bars keeps its first rows out from under them; one that
+    // starts below the bars needs no such room.
+    const double underBars = top < kBarsHeight ? kBarsHeight : 0;
+    msgTableView->setContentInset({underBars, 0, 0, 0});
+    msgTableView->setContentOffset({0, -underBars});
     auto me = self<InfoListViewController>();
     msgTableView->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(me));
     msgTableView->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(me));

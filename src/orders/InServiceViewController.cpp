@@ -45,6 +45,9 @@ bool requestLayerToasted(const Json* reply) {
     return !(message && platform::hasSuffix(*message, "!"));
 }
 
+// The reply's "msg": the server's own words for the courier, or nothing.
+std::string serverWords(const Json* reply) { return platform::stringValue(platform::lookup(reply, "msg")); }
+
 std::shared_ptr<AppManager> api() { return AppManager::sharedManager(); }
 
 }  // namespace
@@ -59,9 +62,11 @@ std::string InServiceViewController::fieldText(const Json& record, std::string_v
 }
 
 InServiceViewController::InServiceViewController() {
-    // The hall hands over the order of a tapped row under this key.
-    registerKey("order_id", [this](const Json& id) { setOrder_id(fieldText(&id)); },
-                [this] { return Json(order_id_); });
+    // The hall hands over the order of a tapped row under the first key; its segue "hallToStart"
+    // under the second.
+    for (const char* key : {"order_id", "issueId"})
+        registerKey(
+            key, [this](const Json& id) { setOrder_id(fieldText(&id)); }, [this] { return Json(order_id_); });
 }
 
 // ---- the screen ------------------------------------------------------------------------------
@@ -114,8 +119,13 @@ void InServiceViewController::getOrderStatusOK(const Json* reply) {
     const Json* order = platform::lookup(reply, "data");
     if (!platform::isObject(order) || order->empty()) {
         // Nothing to lay out: the screen keeps what the last load showed, so a courier's own order
-        // never turns into one to grab because a reply went missing.
-        if (!requestLayerToasted(reply)) MessageHUD::showError(std::string(kLoadFailure), view(), kToastDelay);
+        // never turns into one to grab because a reply went missing. The server's own words say
+        // why (the order may be gone); without them the request layer's toast, or ours, says it failed.
+        if (!serverWords(reply).empty()) {
+            showRefusal(reply);
+        } else if (!requestLayerToasted(reply)) {
+            MessageHUD::showError(std::string(kLoadFailure), view(), kToastDelay);
+        }
         return;
     }
     layOut(*order);
@@ -392,8 +402,8 @@ void InServiceViewController::DoAddedOrderOK(const Json* reply) {
 }
 
 void InServiceViewController::showRefusal(const Json* reply) {
-    const std::string msg = platform::stringValue(platform::lookup(reply, "msg"));
-    if (!reply || msg.empty()) return;
+    const std::string msg = serverWords(reply);
+    if (msg.empty()) return;
     MessageHUD::showError(msg, view(), kToastDelay);
 }
 

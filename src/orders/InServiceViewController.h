@@ -114,6 +114,10 @@ public:
     static float metresBetween(float latitudeA, float longitudeA, float latitudeB, float longitudeB);
     void centreMapOn(const platform::Location& location);
     void showUserLocation(const platform::UserLocation& userLocation);
+    // The path of a file in the map's resource bundle among the app's resources (nothing calls it);
+    // none for no name, a name that would leave the bundle, or no bundle.
+    static constexpr const char* kMapBundleName = "MapSDK.bundle";
+    static std::optional<std::string> getMyBundlePath1(const std::string& filename);
 
     // What a field of the order shows: a text as it is, a number as its decimal text, anything
     // else (missing, null, a list, an object) as nothing.

@@ -2,6 +2,7 @@
 // routes to the shop and to the customer with their end markers, centring and zoom, the marker
 // pictures and the bubble that shows the shared address bar.
 #include <cmath>
+#include <filesystem>
 
 #include "map/MapAddressView.h"
 #include "map/RouteAnnotation.h"
@@ -11,6 +12,7 @@
 #include "platform/geo/CalloutView.h"
 #include "platform/geo/GeoMath.h"
 #include "platform/kit/ProgressHUD.h"
+#include "platform/ui/Image.h"
 #include "widgets/MessageHUD.h"
 
 using platform::Json;
@@ -188,4 +190,17 @@ void InServiceViewController::centreMapOn(const platform::Location& location) {
 void InServiceViewController::showUserLocation(const platform::UserLocation& userLocation) {
     mapview->updateLocationData(userLocation);
     mapview->setShowsUserLocation(false);
+}
+
+std::optional<std::string> InServiceViewController::getMyBundlePath1(const std::string& filename) {
+    const std::filesystem::path name(filename);
+    if (filename.empty() || name.is_absolute()) return std::nullopt;
+    for (const auto& part : name)
+        if (part == "..") return std::nullopt;
+    for (const auto& folder : platform::ImageLibrary::shared()->searchPaths()) {
+        std::error_code ec;
+        const auto bundle = folder / kMapBundleName;
+        if (std::filesystem::is_directory(bundle, ec)) return (bundle / name).string();
+    }
+    return std::nullopt;
 }

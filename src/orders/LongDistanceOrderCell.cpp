@@ -4,6 +4,7 @@
 #include "orders/OrderModel.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/ImageView.h"
+#include "util/ShownText.h"
 
 void LongDistanceOrderCell::setValueToInterfaceWithModel(const OrderModel& model) {
     const bool remarks = !model.hint.empty();
@@ -15,7 +16,7 @@ void LongDistanceOrderCell::setValueToInterfaceWithModel(const OrderModel& model
     moneyLabel->setText(OrderCellText::moneyText(model));
     distanceLabel->setText(model.distance);
     addressLabel->setLineBreakMode(platform::LineBreakMode::CharWrapping);
-    addressLabel->setText(platform::format("商家地址 %@", model.address ? &*model.address : nullptr));
+    addressLabel->setText(platform::format("商家地址 %@", shownText(model.address ? &*model.address : nullptr)));
     merchantLabel->setText(OrderCellText::merchantText(model));
     if (OrderCellText::colourMoneyLabel()) changeLabelFontColor();
 }

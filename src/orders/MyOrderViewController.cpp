@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "api/AppManager.h"
+#include "orders/CachedPicture.h"
 #include "orders/LinkRules.h"
 #include "orders/OrderCell.h"
 #include "orders/ReturnBar.h"
-#include "orders/ServerHeadPicture.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Text.h"
 #include "platform/kit/RefreshControl.h"
@@ -190,5 +190,5 @@ void MyOrderViewController::goPhonePage(const std::shared_ptr<platform::Button>&
 void MyOrderViewController::leftDrawerButtonPress() { dismissViewControllerAnimated(false); }
 
 platform::Image MyOrderViewController::setNewsHeadImage(const std::optional<std::string>& url) const {
-    return ServerHeadPicture::load(url);
+    return CachedPicture::load(CachedPicture::kServerHead, url);
 }

@@ -9,8 +9,7 @@ std::string OrderCellText::moneyText(const OrderModel& model) {
 }
 
 std::string OrderCellText::merchantText(const OrderModel& model) {
-    if (model.merchant) return platform::format("商家 %@", *model.merchant);
-    return platform::format("商家 %@", nullptr);
+    return platform::format("商家 %@", model.merchant.value_or(""));
 }
 
 platform::AttributedString OrderCellText::getAttributedString(const std::string& text) {

@@ -3,10 +3,10 @@
 #include "orders/OrderDetailViewController.h"
 
 #include "api/AppManager.h"
+#include "orders/CachedPicture.h"
 #include "orders/LinkRules.h"
 #include "orders/OrderRecordText.h"
 #include "orders/ReturnBar.h"
-#include "orders/ServerHeadPicture.h"
 #include "orders/StartViewController.h"
 #include "platform/foundation/Graphemes.h"
 #include "platform/foundation/Text.h"
@@ -211,5 +211,5 @@ void OrderDetailViewController::phone() {
 }
 
 platform::Image OrderDetailViewController::setNewsHeadImage(const std::optional<std::string>& url) const {
-    return ServerHeadPicture::load(url);
+    return CachedPicture::load(CachedPicture::kServerHead, url);
 }

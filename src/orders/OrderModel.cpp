@@ -19,6 +19,12 @@ OrderModel::Value keep(const Json* value) {
     return *value;
 }
 
+// A value that the row shows: a missing key or a JSON null shows nothing, anything else as "%@"
+// writes it.
+std::string describedOrEmpty(const Json* value) {
+    return platform::isAbsentOrNull(value) ? std::string() : platform::description(value);
+}
+
 std::string integerText(const Json* value) { return std::to_string(platform::integerValue(value)); }
 
 unsigned long unsignedValue(const Json* value) { return static_cast<unsigned long>(platform::integerValue(value)); }
@@ -95,9 +101,9 @@ void OrderModel::setValueToModel(const Json& item) { fill(item, courierOnTheMap(
 void OrderModel::fill(const Json& item, const platform::Coordinate& courier) {
     const ItemFields f(item);
     orderID = integerText(f.orderId);
-    if (!platform::isNull(f.shopName)) merchant = platform::description(f.shopName);
-    orderCount = platform::description(f.orderTotal);
-    inCome = platform::description(f.serverPrice);
+    if (!platform::isAbsentOrNull(f.shopName)) merchant = platform::description(f.shopName);
+    orderCount = describedOrEmpty(f.orderTotal);
+    inCome = describedOrEmpty(f.serverPrice);
     after_single = unsignedValue(f.afterSingle);
     store_time = unsignedValue(f.storeTime);
 

@@ -15,13 +15,13 @@ public:
     using Value = std::optional<platform::Json>;
 
     std::string distance;                 // "距你%.0f米" / "距你%.2f公里"
-    std::optional<std::string> merchant;  // "shop_name"; unset for null
-    std::string inCome;                   // "server_price"
+    std::optional<std::string> merchant;  // "shop_name"; unset when missing or null
+    std::string inCome;                   // "server_price"; empty when missing or null
     std::string hint;                     // " 备注 %@" of "remarks", or empty
     Value address;                        // "user_address", as it came
     std::string orderID;                  // "order_id" as decimal integer text
     std::optional<std::string> phone;     // "user_phone" as decimal integer text; unset for null
-    std::string orderCount;               // "order_total"
+    std::string orderCount;               // "order_total"; empty when missing or null
     unsigned long after_single = 0;       // 1: the merchant added an order to the delivery
     unsigned long store_time = 0;
     unsigned long grabState = 0;          // "grab_status"

@@ -9,6 +9,7 @@
 #include "orders/HallRefresh.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
@@ -63,7 +64,10 @@ public:
     float calculationDistance() const;
     void submitOrderSucceed();
     void phone(const std::shared_ptr<OrderModel>& model);
+    // The row's shop on a map ("mapDetail"). No control leads here.
     void goMap(const platform::IndexPath& indexPath);
+    // A row picture of the "orderHallHead" cache (no row shows one).
+    platform::Image setNewsHeadImage(const std::optional<std::string>& url) const;
     // The button state of a row: its grab state, refined by the store time, the add-on flag and
     // whether this courier grabbed it.
     unsigned long rowState(const OrderModel& model) const;

@@ -4,9 +4,10 @@
 
 #include "api/AppManager.h"
 #include "api/WKRequestBase.h"
+#include "orders/CachedPicture.h"
 #include "orders/LinkRules.h"
-#include "orders/OrderHallCell.h"
 #include "orders/OrderForLongDistanceVC.h"
+#include "orders/OrderHallCell.h"
 #include "orders/OrderModel.h"
 #include "orders/StartViewController.h"
 #include "platform/foundation/Device.h"
@@ -249,8 +250,13 @@ void StartViewController::phone(const std::shared_ptr<OrderModel>& model) {
 }
 
 void StartViewController::goMap(const platform::IndexPath& indexPath) {
-    startModel = datasource.at(static_cast<std::size_t>(indexPath.row));
+    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= datasource.size()) return;
+    startModel = datasource[static_cast<std::size_t>(indexPath.row)];
     performSegueWithIdentifier("mapDetail", me());
+}
+
+platform::Image StartViewController::setNewsHeadImage(const std::optional<std::string>& url) const {
+    return CachedPicture::load(CachedPicture::kOrderHallHead, url);
 }
 
 // ---- grabbing ---------------------------------------------------------------------------------

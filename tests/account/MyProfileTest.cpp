@@ -78,7 +78,7 @@ TEST(MyProfile, ShowsTheStoredRecordAndTheStoredPlace) {
     EXPECT_TRUE(w.ui.visibleScreenAs<StartViewController>());
 }
 
-// Fields of other types than text show nothing; a place part that is not stored reads "(null)".
+// Fields of other types than text show nothing, and so does a place part that is not stored.
 TEST(MyProfile, ValuesOfOtherTypesShowEmptyTexts) {
     ProfileWorld w(Json{{"user_name", 42}, {"user_birthday", nullptr}, {"user_header", Json::array({kPicture})}});
     w.app.session().setCurrentProvice(std::nullopt);
@@ -86,8 +86,13 @@ TEST(MyProfile, ValuesOfOtherTypesShowEmptyTexts) {
     auto page = w.open();
     EXPECT_EQ(w.text(MyProfileViewController::kNameTag), "");
     EXPECT_EQ(w.text(MyProfileViewController::kBirthdayTag), "");
-    EXPECT_EQ(w.text(MyProfileViewController::kCityTag), "(null)-成都市");
+    EXPECT_EQ(w.text(MyProfileViewController::kCityTag), "-成都市");
     EXPECT_EQ(page->headImg->image().name(), "ic_default_ava");
+    ProfileWorld noPlace(Json::object());
+    noPlace.app.session().setCurrentProvice(std::nullopt);
+    noPlace.app.session().setCurrentCity(std::nullopt);
+    noPlace.open();
+    EXPECT_EQ(noPlace.text(MyProfileViewController::kCityTag), "-");
 
     for (const Json& record : {Json(nullptr), Json("text"), Json::array()}) {
         SCOPED_TRACE(record.dump());

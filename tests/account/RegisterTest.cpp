@@ -283,28 +283,40 @@ TEST(RegisterSubmit, RepliesOfOtherShapesStoreNothing) {
     }
 }
 
-TEST(RegisterSubmit, RepliesAfterTheFormHasGoneShowNothingAndStoreNothing) {
-    RegisterWorld w;
-    w.ui.type(w.form->phoneTF, LoginWorld::kPhone);
-    w.ui.tap(w.form->codeBtn);
-    w.form->codeTF->setText("1234");
-    w.form->passwdTF->setText("abc123");
-    w.form->passwdAgainTF->setText("abc123");
-    w.form->login(w.form->loginBtn);
-    ASSERT_TRUE(w.pending(account_test::kRegister));
+// The account is made on the server once it accepts: its session is stored even when the courier
+// has left the form meanwhile, which the reply keeps alive until it has run. A code reply that comes
+// after the form has gone shows nothing.
+TEST(RegisterSubmit, AnAcceptedReplyAfterTheFormHasGoneStillStoresTheSession) {
+    for (unsigned long style : {0ul, 1ul}) {
+        SCOPED_TRACE(style ? "reset" : "register");
+        RegisterWorld w(style);
+        w.ui.type(w.form->phoneTF, LoginWorld::kPhone);
+        w.ui.tap(w.form->codeBtn);
+        w.form->codeTF->setText("1234");
+        w.form->passwdTF->setText("abc123");
+        w.form->passwdAgainTF->setText("abc123");
+        w.form->login(w.form->loginBtn);
+        const char* path = style ? account_test::kReset : account_test::kRegister;
+        ASSERT_TRUE(w.pending(path));
 
-    std::weak_ptr<RegisterVC> gone = w.form;
-    // The busy overlays take the touches: the screen leaves as its back item would make it.
-    w.form->leftDrawerButtonPress();
-    w.form.reset();
-    w.app.advance(1);
-    ASSERT_FALSE(gone.lock()) << "the registration screen is still held after it left";
+        std::weak_ptr<RegisterVC> gone = w.form;
+        // The busy overlays take the touches: the screen leaves as its back item would make it.
+        w.form->leftDrawerButtonPress();
+        w.form.reset();
+        w.app.advance(1);
+        EXPECT_EQ(w.ui.visibleScreen(), w.screen);
 
-    const auto alerts = w.ui.alertCount();
-    w.answer(LoginWorld::kSmsCode, {{"code", 20030}, {"msg", "用户已存在"}});
-    w.answer(account_test::kRegister, account_test::acceptedLogin());
-    w.app.advance(1);
-    EXPECT_EQ(w.ui.alertCount(), alerts);
-    EXPECT_FALSE(w.app.session().userID());
-    EXPECT_EQ(w.ui.visibleScreen(), w.screen);
+        ASSERT_TRUE(gone.lock()) << "the submit's reply holds the form";
+        w.answer(path, account_test::acceptedLogin("1003"));
+        EXPECT_EQ(w.app.session().userID(), "1003");
+        EXPECT_EQ(w.app.session().userSign(), "sign-1003");
+        w.app.advance(1);
+        EXPECT_EQ(w.ui.visibleScreen(), w.screen) << "the form that left takes nobody anywhere";
+        EXPECT_FALSE(gone.lock()) << "the reply let the form go once it had run";
+
+        const auto alerts = w.ui.alertCount();
+        w.answer(LoginWorld::kSmsCode, {{"code", 20030}, {"msg", "用户已存在"}});
+        w.app.advance(1);
+        EXPECT_EQ(w.ui.alertCount(), alerts);
+    }
 }

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Placeholders.h"
+#include "app/Screens.h"
 #include "platform/kit/ProgressHUD.h"
 #include "tests/support/AppHarness.h"
 

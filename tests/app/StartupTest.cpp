@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "platform/foundation/Process.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kit/DrawerController.h"
+#include "platform/kit/ProgressHUD.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/TableViewCell.h"
@@ -18,6 +20,8 @@
 using platform::Application;
 using platform::NavigationController;
 using platform::ViewController;
+using testing::Contains;
+using testing::Not;
 using testing_support::AppHarness;
 
 namespace {
@@ -241,4 +245,22 @@ TEST(Startup, ALocalNotificationClearsTheBadge) {
     application->setApplicationIconBadgeNumber(4);
     application->deliverLocalNotification(platform::LocalNotification());
     EXPECT_EQ(application->applicationIconBadgeNumber(), 0);
+}
+
+// Location services off: the start-up's check tells the courier once a window is there to show it,
+// for 3.0 s, whichever window comes first.
+TEST(Startup, LocationServicesOffIsToldOnceTheWindowIsUp) {
+    for (bool firstLaunched : {true, false}) {
+        SCOPED_TRACE(firstLaunched ? "main window, nobody logged in" : "first-launch guide");
+        AppHarness app({.firstLaunched = firstLaunched, .locationServicesEnabled = false});
+        EXPECT_THAT(app.toastTexts(), Contains("请打开定位服务"));
+        EXPECT_TRUE(app.delegate->window()->isKeyWindow());
+        app.advance(2.9);
+        EXPECT_THAT(app.toastTexts(), Contains("请打开定位服务"));
+        app.advance(0.1 + platform::ProgressHUD::kFadeDuration);
+        EXPECT_THAT(app.toastTexts(), Not(Contains("请打开定位服务")));
+    }
+    // With services on, start-up tells nothing.
+    AppHarness app;
+    EXPECT_TRUE(app.toastTexts().empty());
 }

@@ -3,7 +3,7 @@
 // the test (allocation, the merchant's add-on order), the app's clock virtual.
 #include <gtest/gtest.h>
 
-#include "app/Placeholders.h"
+#include "app/Screens.h"
 #include "host/sandbox/lib/InProcessSandbox.h"
 #include "map/MapAddressView.h"
 #include "orders/OrderModel.h"

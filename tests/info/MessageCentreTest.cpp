@@ -72,12 +72,22 @@ TEST(MessageCentre, TheHallsButtonOpensTheFirstPageWithItsRowsAndDates) {
     EXPECT_EQ(w.ui.navigationStack().size(), 1u);
 }
 
+// On an iPod the table itself starts under the bars, so its rows need no room above them: the
+// first one sits right under the bar, not under a band of grey.
 TEST(MessageCentre, OnAnIPodTheListStartsUnderTheBars) {
     Centre::Options options = Centre::defaultOptions();
     options.beforeLaunch = [](testing_support::AppHarness&) { platform::Device::current()->setModel("iPod touch"); };
     Centre w(options);
     w.open();
     EXPECT_EQ(w.list->msgTableView->frame(), platform::Rect(0, 64, 320, 504));
+    w.answer(InfoWorld::kNotices, InfoWorld::listReply(InfoWorld::messages({301, 302, 303})));
+    ASSERT_EQ(w.rows(), 3);
+    EXPECT_EQ(w.ui.cell(w.list->msgTableView, IndexPath::forRow(0, 0))->convertPointToView({0, 0}, nullptr).y, 64);
+    // Pulled down and let go, the list comes back to the same place.
+    w.ui.pullHeader(w.list->msgTableView);
+    w.answer(InfoWorld::kNotices, InfoWorld::listReply(InfoWorld::messages({304})));
+    w.app.advance(1);
+    EXPECT_EQ(w.ui.cell(w.list->msgTableView, IndexPath::forRow(0, 0))->convertPointToView({0, 0}, nullptr).y, 64);
 }
 
 TEST(MessageCentre, PullUpAddsTheNextPageAndPullDownStartsAgain) {

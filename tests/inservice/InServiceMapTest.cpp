@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "map/MapAddressView.h"
 #include "map/RouteAnnotation.h"
 #include "platform/geo/AnnotationView.h"
 #include "platform/geo/GeoMath.h"
 #include "platform/geo/Overlay.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "tests/support/InServiceWorld.h"
+#include "tests/support/TestProcess.h"
 
 using testing_support::InServiceWorld;
 using platform::Coordinate;
@@ -220,4 +224,22 @@ TEST(InServiceMap, TheCentreButtonSitsOnTheMapAndAsksForAFix) {
     const Coordinate fix{30.668, 104.058};
     w.deliverFix(fix);
     EXPECT_TRUE(near(screen->mapview->centerCoordinate(), fix));
+}
+
+// A file of the map's bundle is found in the first resource folder that holds the bundle; without a
+// bundle, or for a name that is empty or would leave it, there is none.
+TEST(InServiceMap, BundlePathsLieInsideTheMapsBundle) {
+    testing_support::TestProcess process;
+    EXPECT_FALSE(VC::getMyBundlePath1("images/icon_nav_start.png")) << "no bundle among the resources";
+
+    namespace fs = std::filesystem;
+    const fs::path resources = process.home() / "resources";
+    const fs::path bundle = resources / VC::kMapBundleName;
+    fs::create_directories(bundle / "images");
+    platform::ImageLibrary::shared()->addSearchPath(resources);
+    EXPECT_EQ(VC::getMyBundlePath1("images/icon_nav_start.png"), (bundle / "images/icon_nav_start.png").string());
+    EXPECT_EQ(VC::getMyBundlePath1("not-there.png"), (bundle / "not-there.png").string())
+        << "the path of the name, whether or not a file is there";
+    for (const char* name : {"", "/etc/passwd", "../outside.png", "images/../../outside.png"})
+        EXPECT_FALSE(VC::getMyBundlePath1(name)) << name;
 }

@@ -238,7 +238,8 @@ TEST(InServiceState, SubsidiesAndRemarksByWhatTheyHold) {
 }
 
 // A load that brings no order (a failed request, an unreadable or empty reply, a "data" that is not
-// a record) keeps what the screen showed and says it failed, once.
+// a record) keeps what the screen showed and says so once: in the server's words when the reply
+// has them (the order may be gone), else that the load failed.
 TEST(InServiceState, ALoadWithoutAnOrderKeepsTheLayoutAndSaysSo) {
     struct Case {
         const char* what;
@@ -248,13 +249,46 @@ TEST(InServiceState, ALoadWithoutAnOrderKeepsTheLayoutAndSaysSo) {
     const Case cases[] = {
         {"transport failure", [](InServiceWorld& w) { w.failLoad(); }, {"查询订单资料失败"}},
         {"empty reply", [](InServiceWorld& w) { w.loadReply(Json::object()); }, {"查询订单资料失败"}},
-        {"data is text", [](InServiceWorld& w) { w.loadReply({{"code", 10000}, {"data", "41"}}); }, {"查询订单资料失败"}},
-        {"data is a list", [](InServiceWorld& w) { w.loadReply({{"code", 10000}, {"data", Json::array({1})}}); },
+        {"data is text",
+         [](InServiceWorld& w) {
+             w.loadReply({{"code", 10000}, {"data", "41"}});
+         },
          {"查询订单资料失败"}},
-        {"data is null", [](InServiceWorld& w) { w.loadReply({{"code", 10000}, {"data", nullptr}}); }, {"查询订单资料失败"}},
-        {"empty record, refused", [](InServiceWorld& w) { w.loadReply({{"code", 10008}, {"msg", "此订单不存在"}, {"data", Json::object()}}); },
+        {"data is a list",
+         [](InServiceWorld& w) {
+             w.loadReply({{"code", 10000}, {"data", Json::array({1})}});
+         },
          {"查询订单资料失败"}},
-        {"no data, code unknown", [](InServiceWorld& w) { w.loadReply({{"code", 99999}}); }, {"查询订单资料失败"}},
+        {"data is null",
+         [](InServiceWorld& w) {
+             w.loadReply({{"code", 10000}, {"data", nullptr}});
+         },
+         {"查询订单资料失败"}},
+        {"empty record, refused",
+         [](InServiceWorld& w) {
+             w.loadReply({{"code", 10008}, {"msg", "此订单不存在"}, {"data", Json::object()}});
+         },
+         {"此订单不存在"}},
+        {"no record, refused",
+         [](InServiceWorld& w) {
+             w.loadReply({{"code", 10008}, {"msg", "此订单不存在"}});
+         },
+         {"此订单不存在"}},
+        {"refused with an empty text",
+         [](InServiceWorld& w) {
+             w.loadReply({{"code", 10008}, {"msg", ""}, {"data", nullptr}});
+         },
+         {"查询订单资料失败"}},
+        {"unknown code, server's words after the request layer's",
+         [](InServiceWorld& w) {
+             w.loadReply({{"code", 99999}, {"msg", "服务器维护中"}});
+         },
+         {"服务器维护中", "查询订单资料失败"}},
+        {"no data, code unknown",
+         [](InServiceWorld& w) {
+             w.loadReply({{"code", 99999}});
+         },
+         {"查询订单资料失败"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

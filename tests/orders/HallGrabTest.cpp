@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "api/AppManager.h"
-#include "app/Placeholders.h"
+#include "app/Screens.h"
 #include "orders/OrderHallCell.h"
 #include "orders/OrderModel.h"
 #include "orders/StartViewController.h"

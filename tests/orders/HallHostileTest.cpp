@@ -56,3 +56,22 @@ TEST(HallHostile, RowsShowHostileShopTextsBoundedAndAnUnreadableListChangesNothi
             EXPECT_LE(label->text().size(), std::max(c.value.size(), platform::kMaxDescriptionLength) + 64);
     }
 }
+
+// A value the server leaves out or sends as null shows as nothing on the hall's row, never "(null)"
+// or "<null>".
+TEST(HallHostile, MissingValuesShowNothing) {
+    HallWorld w;
+    Json missing = HallWorld::order("1");
+    for (const char* key : {"shop_name", "order_total", "server_price"}) missing.erase(key);
+    Json nulls = HallWorld::order("2");
+    for (const char* key : {"shop_name", "order_total", "server_price"}) nulls[key] = nullptr;
+    w.openHallWith(Json::array({missing, nulls}));
+    ASSERT_EQ(w.table()->numberOfRowsInSection(0), 2);
+    for (long index : {0L, 1L}) {
+        SCOPED_TRACE(index);
+        auto row = w.row(index);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->addressLabel->text(), "商家 ");
+        EXPECT_EQ(row->moneyLabel->text(), " 单收入 元");
+    }
+}

@@ -95,6 +95,24 @@ TEST(FarAwayList, ShowsTheOrdersNearestFirstAfterAFreshFix) {
     EXPECT_EQ(w.ui.visibleScreen(), w.screen);
 }
 
+// A value the server leaves out or sends as null shows as nothing, never "(null)" or "<null>".
+TEST(FarAwayList, MissingValuesShowNothing) {
+    FarWorld w;
+    Json missing = HallWorld::order("a", 900);
+    for (const char* key : {"shop_name", "user_address", "order_total", "server_price"}) missing.erase(key);
+    Json nulls = HallWorld::order("b", 1900);
+    for (const char* key : {"shop_name", "user_address", "order_total", "server_price"}) nulls[key] = nullptr;
+    w.refreshWith(HallWorld::listReply(Json::array({missing, nulls})));
+    ASSERT_EQ(w.screen->orderList->numberOfRowsInSection(0), 2);
+    for (long row : {0L, 1L}) {
+        SCOPED_TRACE(row);
+        auto cell = w.cell(row);
+        EXPECT_EQ(cell->merchantLabel->text(), "商家 ");
+        EXPECT_EQ(cell->addressLabel->text(), "商家地址 ");
+        EXPECT_EQ(cell->moneyLabel->text(), " 单收入 元");
+    }
+}
+
 TEST(FarAwayList, RepliesAndFailures) {
     FarWorld w;
     w.refreshWith(HallWorld::listReply(Json::array({HallWorld::order("a", 900)})));

@@ -180,3 +180,17 @@ TEST(AccountScreens, ProfilePage) {
     ASSERT_TRUE(scene.ui.visibleScreenAs<MyProfileViewController>());
     EXPECT_TRUE(scene.matches("my_profile"));
 }
+
+// A province that was never stored leaves its place empty before the city.
+TEST(AccountScreens, ProfilePageWithoutAProvince) {
+    AccountScene scene({.approvedHall = true});
+    scene.app.session().setUserData(Json{{"user_name", "张师傅"}, {"user_birthday", "1990-05-01"}, {"user_gender", 0}});
+    scene.app.session().setCurrentProvice(std::nullopt);
+    scene.app.session().setCurrentCity("成都市");
+    scene.app.centerNav()->presentViewController(
+        std::make_shared<platform::NavigationController>(scene.openScene(MyProfileViewController::kSceneIdentifier)),
+        false);
+    scene.app.advance(1);
+    ASSERT_TRUE(scene.ui.visibleScreenAs<MyProfileViewController>());
+    EXPECT_TRUE(scene.matches("my_profile_no_province"));
+}

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/foundation/Device.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextLayout.h"
 #include "tests/info/InfoWorld.h"
@@ -31,6 +32,7 @@ public:
         return o;
     }
     Screens() : InfoWorld(options()) {}
+    explicit Screens(Options o) : InfoWorld(std::move(o)) {}
 
     ::testing::AssertionResult matches(const std::string& name) {
         app.settle();
@@ -72,6 +74,23 @@ TEST(InfoScreens, MessagesTheirPageAndNone) {
     s.ui.pullHeader(list->msgTableView);
     s.answer(InfoWorld::kNotices, InfoWorld::listReply(Json::array()));
     EXPECT_TRUE(s.matches("messages_empty"));
+}
+
+// An iPod lays the list out from under the bars: the first message right under them.
+TEST(InfoScreens, MessagesOnAnIPod) {
+    Screens::Options o = Screens::options();
+    o.beforeLaunch = [](testing_support::AppHarness&) {
+        platform::TextLayout::installMeasurer();
+        platform::Device::current()->setModel("iPod touch");
+    };
+    Screens s(o);
+    auto list = s.openMessages();
+    ASSERT_TRUE(list);
+    s.answer(InfoWorld::kNotices,
+             InfoWorld::listReply(Json::array(
+                 {{{"id", 303}, {"title", "雨天配送安全提醒"}, {"addtime", InfoWorld::kSent}},
+                  {{"id", 301}, {"title", "春节期间配送奖励说明"}, {"addtime", InfoWorld::kSent - 40 * 86400}}})));
+    EXPECT_TRUE(s.matches("messages_ipod"));
 }
 
 TEST(InfoScreens, HelpTopicsAndATopic) {

@@ -1,13 +1,14 @@
 // The screens of finished orders as a courier sees them, one reference picture per state that
 // looks different: the history with rows and empty, the detail page with its subsidy, remark and
-// customer variants, the customers' numbers with and without numbers, and the complaint screen
-// folded, with its help out, and while typing.
+// customer variants, the customers' numbers with and without numbers, the complaint screen
+// folded, with its help out, and while typing, and a hall row's shop on the map.
 #include <gtest/gtest.h>
 
 #include "orders/MyOrderViewController.h"
 #include "orders/OrderComplaintVC.h"
 #include "orders/OrderDetailViewController.h"
 #include "orders/OrderPhoneViewController.h"
+#include "orders/ShopMapViewController.h"
 #include "platform/kit/ProgressHUD.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextLayout.h"
@@ -152,4 +153,13 @@ TEST(OrderScreens, ComplaintFoldedHelpOutAndTyping) {
     ASSERT_TRUE(scene.app.ui.type(screen->textView, "等了二十分钟还没出餐"));
     scene.app.advance(OrderComplaintVC::kFormMoveDuration);
     EXPECT_TRUE(scene.matches("complaint_typing"));
+}
+
+TEST(OrderScreens, AShopOnTheMap) {
+    OrderScene scene;
+    scene.push(ShopMapViewController::kSceneIdentifier,
+               {{"shopName", "川味小馆"}, {"shopLat", "30.672000"}, {"shopLoc", 104.061}});
+    scene.app.advance(1);
+    ASSERT_TRUE(scene.app.ui.visibleScreenAs<ShopMapViewController>());
+    EXPECT_TRUE(scene.matches("shop_map"));
 }

@@ -1,15 +1,5 @@
 #pragma once
-// The screens that the shell opens or talks to, each built in its own folder. Until a screen is
-// built, a stand-in takes its place here: a class of the same name, keeping the operations the
-// shell calls and recording those calls, so that start-up, the main window and push routing run
-// before the screen exists. Every screen is built today, so there is none.
-//
-// When a screen lands: delete its stand-in block, include its header here in its place, and check
-// its factory line in StoryboardScenes.cpp. A stand-in whose class a real header under src/ also
-// declares fails the app tests, so the two never meet in one build.
-#include <memory>
-#include <string>
-
+// Every screen's header, gathered for the scene factories and the shell that opens the screens.
 #include "platform/kit/DrawerController.h"
 #include "platform/ui/ViewController.h"
 
@@ -24,6 +14,9 @@
 #include "orders/OrderComplaintVC.h"
 #include "orders/OrderDetailViewController.h"
 #include "orders/OrderPhoneViewController.h"
+
+// ---- a shop on the map, reached by "mapDetail" ----------------------------------------------------
+#include "orders/ShopMapViewController.h"
 
 // ---- side menu, scene "Menu", and the drawer's visual effects ----------------------------------
 #include "menu/DrawerVisualStateManager.h"

@@ -1,12 +1,12 @@
-#include "orders/ServerHeadPicture.h"
+#include "orders/CachedPicture.h"
 
 #include <vector>
 
 #include "util/ImageCache.h"
 
-platform::Image ServerHeadPicture::load(const std::optional<std::string>& url) {
+platform::Image CachedPicture::load(std::string_view category, const std::optional<std::string>& url) {
     if (!url) return {};
-    const auto bytes = ImageCache::loadSync(kCategory, *url);
+    const auto bytes = ImageCache::loadSync(category, *url);
     if (!bytes) return {};
     return platform::Image::withData(std::vector<std::uint8_t>(bytes->begin(), bytes->end()));
 }

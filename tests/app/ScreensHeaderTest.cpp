@@ -26,24 +26,24 @@ std::string readAll(const fs::path& path) {
     return text.str();
 }
 
-// A stand-in and the real screen of the same name in one build would be two classes under one
-// name: the program links, and which of them a caller gets is up to the linker. So a real header
-// that defines a stand-in's class fails here, until its stand-in block goes.
-TEST(Placeholders, NoStandInClassIsAlsoDefinedByARealHeader) {
+// The scene factories take every screen from this header. A class defined here beside a real
+// screen's header of the same name would be two classes under one name: the program links, and
+// which of them a caller gets is up to the linker. So the header only gathers the screens' own.
+TEST(ScreensHeader, GathersHeadersAndDefinesNoClassOfItsOwn) {
     const fs::path src = fs::path(COURIER_SOURCE_DIR) / "src";
-    const fs::path standIns = src / "app" / "Placeholders.h";
-    ASSERT_TRUE(fs::exists(standIns)) << standIns;
-    // Once every screen has landed there are none left, and nothing to check.
-    const auto names = definedClasses(readAll(standIns));
+    const fs::path screens = src / "app" / "Screens.h";
+    ASSERT_TRUE(fs::exists(screens)) << screens;
+    const auto names = definedClasses(readAll(screens));
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".h" || entry.path() == standIns) continue;
+        if (!entry.is_regular_file() || entry.path().extension() != ".h" || entry.path() == screens) continue;
         for (const auto& name : definedClasses(readAll(entry.path())))
             EXPECT_FALSE(names.count(name)) << fs::relative(entry.path(), src).string() << " defines " << name
-                                            << ", which src/app/Placeholders.h still stands in for: delete its block";
+                                            << ", which src/app/Screens.h defines too";
     }
+    EXPECT_TRUE(names.empty()) << "src/app/Screens.h defines " << *names.begin();
 }
 
-TEST(Placeholders, DefinitionsAreToldFromDeclarations) {
+TEST(ScreensHeader, DefinitionsAreToldFromDeclarations) {
     EXPECT_EQ(definedClasses("class A;\nclass B : public C {\nstruct D {\nclass E final : F {\n  class G {\n"),
               (std::set<std::string>{"B", "D", "E"}));
 }
