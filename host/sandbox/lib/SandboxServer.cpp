@@ -73,6 +73,8 @@ SandboxServer::SandboxServer(SandboxOptions options) : options_(std::move(option
     if (!options_.clock) options_.clock = std::make_shared<platform::SystemClock>();
     GuardedServer::Limits limits;
     limits.requestDeadline = std::chrono::milliseconds(static_cast<long long>(options_.requestDeadline * 1000));
+    // Past half the threads held, the silent connections give theirs up to those that speak.
+    limits.crowdedAbove = std::max<std::size_t>(4, options_.threads) / 2;
     http_ = std::make_unique<GuardedServer>(limits);
     push_ = std::make_shared<PushHub>(options_.seed, options_.clock);
     if (options_.dataDirectory.empty()) options_.dataDirectory = SandboxData::defaultDirectory();
