@@ -3,6 +3,7 @@
 #include "host/sandbox/lib/ConnectionCloser.h"
 #include "host/sandbox/lib/GrowingThreadPool.h"
 #include "host/sandbox/lib/GuardedServer.h"
+#include "host/sandbox/lib/PasswordCheck.h"
 #include "host/sandbox/lib/WebPages.h"
 
 #include <httplib.h>
@@ -177,8 +178,9 @@ void SandboxServer::stop() {
 }
 
 std::unique_ptr<SandboxWorld> SandboxServer::makeWorld(SandboxData data) {
-    return std::make_unique<SandboxWorld>(std::move(data), options_.clock, options_.seed, push_,
-                                          [this](const std::string& line) { log(line); });
+    return std::make_unique<SandboxWorld>(
+        std::move(data), options_.clock, options_.seed, push_, [this](const std::string& line) { log(line); },
+        options_.seededSecrets);
 }
 
 std::optional<int> SandboxServer::restoreState(const SandboxData& data) {
@@ -285,6 +287,15 @@ void SandboxServer::route() {
                 std::shared_lock<WorldLock> lock(world_->mutex());
                 reply = ApiRouter::answer(*endpoint, request);
             } else {
+                PasswordCheck password;
+                if (endpoint->checksPassword) {
+                    {
+                        std::shared_lock<WorldLock> lock(world_->mutex());
+                        password = PasswordCheck::prepare(*world_, form);
+                    }
+                    password.run();
+                    request.password = &password;
+                }
                 std::lock_guard<WorldLock> lock(world_->mutex());
                 reply = ApiRouter::answer(*endpoint, request);
                 stateChanged_ = true;
