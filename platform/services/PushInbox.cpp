@@ -45,6 +45,21 @@ void PushInbox::flush() {
     askForDelivery_();
 }
 
+bool PushInbox::drain() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (closed_) return false;
+        if (lines_.empty()) return true;
+        if (claimDelivery()) {
+            lock.unlock();
+            askForDelivery_();
+            lock.lock();
+            continue;
+        }
+        changed_.wait(lock);
+    }
+}
+
 void PushInbox::deliver(const std::function<bool(std::string)>& each) {
     std::deque<std::string> taken;
     {

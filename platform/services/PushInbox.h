@@ -30,6 +30,9 @@ public:
     // Reader, whenever it is about to wait for its stream: asks for a delivery when lines wait
     // and none is asked for.
     void flush();
+    // Reader, at its stream's end: hands over what waits and returns once the loop has taken it
+    // all, so that no line waits through the pause before the next stream; false once closed.
+    bool drain();
     // Main loop: hands each waiting line to `each`, oldest first, and ends the delivery. Stops
     // early, leaving the rest, once `each` returns false.
     void deliver(const std::function<bool(std::string)>& each);

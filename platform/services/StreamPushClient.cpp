@@ -281,6 +281,7 @@ void StreamPushClient::run(std::shared_ptr<Session> session) {
             curl_easy_setopt(state.easy, CURLOPT_WRITEFUNCTION, readStream);
             curl_easy_setopt(state.easy, CURLOPT_WRITEDATA, &state);
             session->perform(state.easy);
+            session->inbox.drain();
             long status = 0;
             curl_easy_getinfo(state.easy, CURLINFO_RESPONSE_CODE, &status);
             if (status == 404) state.unknownClient = true;

@@ -147,3 +147,33 @@ TEST(PushInbox, ClosingWakesAReaderThatWaitsForRoom) {
     EXPECT_FALSE(result) << "a closed inbox takes no more";
     EXPECT_EQ(asked.load(), 1) << "the first line asked for a delivery, the second found it asked for";
 }
+
+// A line that comes while a delivery runs waits for the next one: the reader is woken to ask for
+// it, and at its stream's end hands it over before it pauses.
+TEST(PushInbox, ALineThatCameDuringADeliveryIsHandedOverAtTheStreamsEnd) {
+    FakeLoop loop;
+    std::vector<std::string> got;
+    int wakes = 0;
+    std::unique_ptr<PushInbox> inbox;
+    inbox = std::make_unique<PushInbox>(
+        8, 1024,
+        [&] {
+            loop.post([&] {
+                inbox->deliver([&](std::string line) {
+                    if (line == "a") inbox->put("b");  // as the reader's thread would meanwhile
+                    got.push_back(std::move(line));
+                    return true;
+                });
+            });
+        },
+        [&] { ++wakes; });
+    ASSERT_TRUE(inbox->put("a"));
+    ASSERT_TRUE(loop.runOne());
+    EXPECT_EQ(got, std::vector<std::string>{"a"});
+    EXPECT_EQ(wakes, 1);
+    EXPECT_EQ(inbox->waitingLines(), 1u);
+    std::thread reader([&] { EXPECT_TRUE(inbox->drain()); });
+    ASSERT_TRUE(loop.runOne());
+    reader.join();
+    EXPECT_EQ(got, (std::vector<std::string>{"a", "b"}));
+}
