@@ -254,7 +254,7 @@ Flood flood(int port, const std::string& head, const std::function<std::string()
                 result.sent += static_cast<std::size_t>(n);
                 pending.erase(0, static_cast<std::size_t>(n));
             } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-                result.closed = true;
+                limit = result.sent;  // refused: what the server answered is still to be read
             }
         }
     }
@@ -287,6 +287,7 @@ TEST(SandboxLimits, ChunkedBodiesAndLongHeadLinesAreCutOffAsTheyArrive) {
     const Case cases[] = {
         {"a chunked body in 64 KB chunks", chunked, big, 413},
         {"a chunked body in 1-byte chunks", chunked, tiny, 413},
+        {"a body with neither length nor chunks", post + "Content-Type: application/octet-stream\r\n\r\n", big, 413},
         {"a header line without end", "GET /nowhere HTTP/1.1\r\nHost: x\r\nX-Long: ", line, 400},
         {"a request line without end", "GET /", line, -1},
     };

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -71,7 +72,13 @@ public:
         headLines_ = 0;
         lineLength_ = 0;
         bodyRead_ = 0;
+        bodyBounded_ = false;
     }
+
+    // The request's body has no length the library holds it to (it comes in chunks, or until the
+    // connection ends): the stream bounds what it reads of it. A body with a length over the
+    // bound the library refuses itself (413), reading past it without keeping it.
+    void boundBody() { bodyBounded_ = true; }
 
     // Waits at most `wait` for the next request, less once the server is crowded.
     bool awaitRequest(std::chrono::milliseconds wait) { return hasBuffered() || waitReadable(Clock::now() + wait); }
@@ -110,7 +117,7 @@ public:
         begin_ += n;
         if (inHead_) {
             if (!countHead(ptr, n)) return refuse();
-        } else if ((bodyRead_ += n) > maxBodyRead_) {
+        } else if (bodyBounded_ && (bodyRead_ += n) > maxBodyRead_) {
             bodyTooLarge_ = true;
             return refuse();
         }
@@ -195,7 +202,7 @@ private:
     Clock::time_point begun_ = Clock::now(), deadline_ = begun_;
     bool inHead_ = true;
     size_t headLines_ = 0, lineLength_ = 0, bodyRead_ = 0;
-    bool refused_ = false, bodyTooLarge_ = false;
+    bool refused_ = false, bodyTooLarge_ = false, bodyBounded_ = false;
     mutable std::string remoteIp_, localIp_;
     mutable int remotePort_ = -1, localPort_ = -1;
     std::array<char, 4096> buffer_;
@@ -204,7 +211,7 @@ private:
 
 // The stream of the request this thread is answering, for the library's handlers, which are not
 // told of it.
-thread_local const GuardedStream* tAnswering = nullptr;
+thread_local GuardedStream* tAnswering = nullptr;
 
 }  // namespace
 
@@ -216,11 +223,14 @@ GuardedServer::GuardedServer(Limits limits) : limits_(limits) {
         if (tAnswering && tAnswering->bodyTooLarge()) res.status = 413;
         return HandlerResponse::Unhandled;
     }));
-    // One range is a part of the answer; a list of them is answered whole, as the standard lets a
-    // server do, since overlapping ranges would repeat the same bytes without end. The ranges are
-    // read before any handler runs and applied once it has answered; the request is the library's
-    // own, not const where it was made.
     set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+        // Run once the head is read, before the body is.
+        const bool chunked = strcasecmp(req.get_header_value("Transfer-Encoding").c_str(), "chunked") == 0;
+        if (tAnswering && (chunked || !req.has_header("Content-Length"))) tAnswering->boundBody();
+        // One range is a part of the answer; a list of them is answered whole, as the standard
+        // lets a server do, since overlapping ranges would repeat the same bytes without end. The
+        // ranges are read before any handler runs and applied once it has answered; the request
+        // is the library's own, not const where it was made.
         if (req.ranges.size() > 1) const_cast<httplib::Request&>(req).ranges.clear();
         return HandlerResponse::Unhandled;
     });
