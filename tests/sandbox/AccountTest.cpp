@@ -1,6 +1,3 @@
-#include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -282,29 +279,20 @@ TEST(SandboxAccount, PasswordTriesLeaveOtherRequestsTheirSpeed) {
                   20011);
         phones.push_back(phone);
     }
-    std::atomic<int> guessing{kGuessers};
-    std::vector<std::thread> guessers;
-    for (const auto& phone : phones) {
-        guessers.emplace_back([&, phone] {
-            SandboxClient own(sandbox);
-            // Each phone's ration, over and over: the clock moves a minute between rounds.
-            for (int round = 0; round < 6; ++round)
-                for (int i = 0; i < CourierBook::kWrongPasswords; ++i)
-                    own.loginByPassword(phone, "guess" + std::to_string(i));
-            --guessing;
-        });
-    }
-    std::vector<double> took;
-    while (guessing > 0 || took.size() < 5) {
-        const auto start = std::chrono::steady_clock::now();
-        const Json hall = client.hall("1001");
-        took.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        EXPECT_EQ(hall["code"], 10000);
-        if (took.size() % 8 == 0) sandbox.advance(60);
-    }
-    for (auto& guesser : guessers) guesser.join();
-    std::nth_element(took.begin(), took.begin() + took.size() / 2, took.end());
-    EXPECT_LT(took[took.size() / 2], 50.0) << took.size() << " lists";
+    const auto guess = [&] {
+        std::vector<std::thread> guessers;
+        for (const auto& phone : phones) {
+            guessers.emplace_back([&, phone] {
+                SandboxClient own(sandbox);
+                // Each phone's ration, over and over: the clock moves a minute now and then.
+                for (int round = 0; round < 6; ++round)
+                    for (int i = 0; i < CourierBook::kWrongPasswords; ++i)
+                        own.loginByPassword(phone, "guess" + std::to_string(i));
+            });
+        }
+        for (auto& guesser : guessers) guesser.join();
+    };
+    EXPECT_LT(medianHallListWhile(sandbox.port(), guess, [&] { sandbox.advance(60); }), 50.0);
 }
 
 }  // namespace

@@ -291,16 +291,20 @@ TEST(SandboxLimits, ChunkedBodiesAndLongHeadLinesAreCutOffAsTheyArrive) {
         {"a header line without end", "GET /nowhere HTTP/1.1\r\nHost: x\r\nX-Long: ", line, 400},
         {"a request line without end", "GET /", line, -1},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Flood f = flood(
-            sandbox.port(), c.head, [&] { return c.more; }, kFlood);
-        EXPECT_TRUE(f.closed) << "the server read on";
-        EXPECT_LT(f.sent, kLetIn);
-        if (c.status > 0) {
-            EXPECT_EQ(f.statuses, std::vector<int>{c.status});
+    // Each in turn, while lists are asked for beside them.
+    const auto attack = [&] {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const Flood f = flood(
+                sandbox.port(), c.head, [&] { return c.more; }, kFlood);
+            EXPECT_TRUE(f.closed) << "the server read on";
+            EXPECT_LT(f.sent, kLetIn);
+            if (c.status > 0) {
+                EXPECT_EQ(f.statuses, std::vector<int>{c.status});
+            }
         }
-    }
+    };
+    EXPECT_LT(medianHallListWhile(sandbox.port(), attack), 50.0);
     // Within the bounds, both are read as before.
     auto client = clientFor(sandbox.port());
     auto fine = client.Post(kCourse, httplib::Headers{{"X-Long", std::string(8000, 'a')}}, httplib::Params{});
@@ -321,10 +325,16 @@ TEST(SandboxLimits, AListOfRangesIsAnsweredWhole) {
     ASSERT_EQ(whole->status, 200);
     std::string ranges = "bytes=0-1023";
     for (int i = 1; i < 1000; ++i) ranges += ",0-1023";
-    auto many = client.Get("/pictures/box.png", httplib::Headers{{"Range", ranges}});
-    ASSERT_TRUE(many);
-    EXPECT_EQ(many->status, 200);
-    EXPECT_EQ(many->body, whole->body);
+    const auto attack = [&] {
+        auto own = clientFor(sandbox.port());
+        for (int i = 0; i < 20; ++i) {
+            auto many = own.Get("/pictures/box.png", httplib::Headers{{"Range", ranges}});
+            ASSERT_TRUE(many);
+            EXPECT_EQ(many->status, 200);
+            EXPECT_EQ(many->body, whole->body);
+        }
+    };
+    EXPECT_LT(medianHallListWhile(sandbox.port(), attack), 50.0);
     auto one = client.Get("/pictures/box.png", httplib::Headers{{"Range", "bytes=0-9"}});
     ASSERT_TRUE(one);
     EXPECT_EQ(one->status, 206);
