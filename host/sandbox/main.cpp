@@ -13,7 +13,8 @@ int usage(const char* program) {
                  "usage: %s --port N [--data DIR] [--seed N]\n"
                  "  --port N    port on 127.0.0.1 (0 picks a free one)\n"
                  "  --data DIR  folder of the sandbox data (default: resources/sandbox of the source tree)\n"
-                 "  --seed N    seed of SMS codes, tokens and new orders (default 1)\n",
+                 "  --seed N    seed of new orders and push client ids (default 1), and of SMS codes and\n"
+                 "              tokens, which otherwise come from the system's random source\n",
                  program);
     return 2;
 }
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--seed") {
             if (!parseNumber(argv[++i], ~0ULL, number)) return usage(argv[0]);
             options.seed = number;
+            options.seededSecrets = true;
         } else if (arg == "--data") {
             options.dataDirectory = argv[++i];
         } else {

@@ -12,12 +12,17 @@
 #include "platform/foundation/Value.h"
 #include "platform/net/FormEncoder.h"
 #include "platform/net/HttpClient.h"
+#include "platform/services/PushInbox.h"
 #include "platform/services/PushLineReader.h"
 
 namespace platform {
 namespace {
 
 constexpr double kLongestPause = 30.0;
+// What may wait for the main loop, read and not yet handed over: past either, the reader stops
+// reading and the stream waits in the sockets' buffers.
+constexpr std::size_t kWaitingLines = 256;
+constexpr std::size_t kWaitingBytes = HttpRequest::kMaxReplyBytes;
 
 // The registration's answer is a few bytes; a longer one ends the transfer.
 size_t collect(char* data, size_t size, size_t count, void* user) {
@@ -55,6 +60,20 @@ struct StreamPushClient::Session {
     std::atomic<bool> stopped{false};
     std::mutex mutex;
     std::condition_variable wake;
+    PushInbox inbox{kWaitingLines, kWaitingBytes, [this] { askForDelivery(); },
+                    [this] {
+                        if (multi) curl_multi_wakeup(multi);
+                    }};
+
+    void askForDelivery() {
+        post([this](StreamPushClient& client) {
+            inbox.deliver([&](std::string line) {
+                if (stopped) return false;
+                client.receivePayload(std::move(line));
+                return !stopped.load();  // the delegate may have stopped the client
+            });
+        });
+    }
 
     // Runs `task` on the main loop unless the session has been stopped by then.
     void post(std::function<void(StreamPushClient&)> task) {
@@ -84,7 +103,9 @@ struct StreamPushClient::Session {
                 result = message->data.result;
                 done = true;
             }
-            if (!done && !stopped) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            if (done || stopped) break;
+            inbox.flush();
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
         curl_multi_remove_handle(multi, easy);
         return result;
@@ -130,7 +151,8 @@ struct StreamState {
     PushLineReader lines{HttpRequest::kMaxReplyBytes};
     bool unknownClient = false;
     bool gotPayload = false;
-    std::function<void(std::string)> onLine;
+    bool closed = false;  // the inbox took no more: the client is stopping
+    PushInbox* inbox = nullptr;
 };
 
 size_t readStream(char* data, size_t size, size_t count, void* user) {
@@ -144,9 +166,9 @@ size_t readStream(char* data, size_t size, size_t count, void* user) {
     if (status < 200 || status > 299) return 0;
     state.lines.feed(std::string_view(data, size * count), [&state](std::string line) {
         state.gotPayload = true;
-        state.onLine(std::move(line));
+        if (!state.closed && !state.inbox->put(std::move(line))) state.closed = true;
     });
-    return size * count;
+    return state.closed ? 0 : size * count;
 }
 
 }  // namespace
@@ -186,6 +208,7 @@ void StreamPushClient::stopSdk() {
             session_->stopped = true;
         }
         session_->wake.notify_all();
+        session_->inbox.close();
         if (session_->multi) curl_multi_wakeup(session_->multi);
     }
     if (thread_.joinable()) thread_.join();
@@ -204,6 +227,22 @@ std::optional<std::string> StreamPushClient::retrivePayloadById(const std::strin
     std::erase(payloadOrder_, payloadId);
     return bytes;
 }
+
+void StreamPushClient::receivePayload(std::string line) {
+    std::string payloadId = "payload-" + std::to_string(nextPayload_++);
+    payloads_[payloadId] = std::move(line);
+    payloadOrder_.push_back(payloadId);
+    // A payload stays until it is read; a delegate that reads none keeps only the latest.
+    while (payloadOrder_.size() > kKeptPayloads) {
+        payloads_.erase(payloadOrder_.front());
+        payloadOrder_.pop_front();
+    }
+    if (auto d = delegate_.lock()) d->pushClientDidReceivePayload(payloadId, appId_);
+}
+
+std::size_t StreamPushClient::waitingPayloads() const { return session_ ? session_->inbox.waitingLines() : 0; }
+
+std::size_t StreamPushClient::waitingPayloadBytes() const { return session_ ? session_->inbox.waitingBytes() : 0; }
 
 void StreamPushClient::run(std::shared_ptr<Session> session) {
     sigset_t pipe;
@@ -236,25 +275,13 @@ void StreamPushClient::run(std::shared_ptr<Session> session) {
             StreamState state;
             state.easy = makeEasy();
             if (!state.easy) break;
-            state.onLine = [&session](std::string line) {
-                session->post([line = std::move(line)](StreamPushClient& client) {
-                    std::string payloadId = "payload-" + std::to_string(client.nextPayload_++);
-                    client.payloads_[payloadId] = line;
-                    client.payloadOrder_.push_back(payloadId);
-                    // A payload stays until it is read; a delegate that reads none keeps only
-                    // the latest.
-                    while (client.payloadOrder_.size() > kKeptPayloads) {
-                        client.payloads_.erase(client.payloadOrder_.front());
-                        client.payloadOrder_.pop_front();
-                    }
-                    if (auto d = client.delegate_.lock()) d->pushClientDidReceivePayload(payloadId, client.appId_);
-                });
-            };
+            state.inbox = &session->inbox;
             std::string url = session->base + "/push/stream?clientid=" + FormEncoder::escape(id);
             curl_easy_setopt(state.easy, CURLOPT_URL, url.c_str());
             curl_easy_setopt(state.easy, CURLOPT_WRITEFUNCTION, readStream);
             curl_easy_setopt(state.easy, CURLOPT_WRITEDATA, &state);
             session->perform(state.easy);
+            session->inbox.drain();
             long status = 0;
             curl_easy_getinfo(state.easy, CURLINFO_RESPONSE_CODE, &status);
             if (status == 404) state.unknownClient = true;

@@ -22,6 +22,8 @@ class RunLoop;
 // hears is posted to the main loop. A dropped stream is opened again after a pause that grows up to
 // 30 s; a service that no longer knows the client id (it was restarted) gets a new registration.
 // The service's address is held to AddressRule; a line longer than an API reply may be is dropped.
+// Lines go to the main loop through a bounded inbox: a stream faster than the app waits in the
+// sockets rather than in memory, and the loop gets to its other work between deliveries.
 // A payload is kept until the delegate reads it, and of those never read only the latest. A stop
 // wakes the thread's wait and ends the stream at once, however quiet it is.
 class StreamPushClient final : public PushClient {
@@ -40,10 +42,14 @@ public:
     std::optional<std::string> retrivePayloadById(const std::string& payloadId) override;
 
     const std::string& deviceToken() const { return deviceToken_; }
+    // Lines read and not yet handed to the main loop (at most a few hundred, a few MB).
+    std::size_t waitingPayloads() const;
+    std::size_t waitingPayloadBytes() const;
 
 private:
     struct Session;
     void run(std::shared_ptr<Session> session);
+    void receivePayload(std::string line);
 
     std::string baseUrl_;
     double firstPause_;

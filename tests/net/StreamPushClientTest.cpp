@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,4 +159,63 @@ TEST(StreamPushClient, StopEndsAStreamThatSendsNothing) {
     EXPECT_EQ(push.status(), PushClient::StatusNone);
     ASSERT_TRUE(push.startSdk("app-id", "key", "secret", "0.0.0", log)) << "a stopped client starts again";
     push.stopSdk();
+}
+
+// A stream that sends faster than the app reads: what waits for the main loop stays within a few
+// hundred lines or a few MB, and the loop gets back to its own work (the host's next frame) while
+// the flood goes on, rather than once it has all been read.
+TEST(StreamPushClient, AFloodHoldsLittleAndLeavesTheLoopItsOtherWork) {
+    struct Case {
+        const char* name;
+        std::size_t lines;
+        std::size_t length;
+    };
+    for (const Case& c : {Case{"100-byte lines", 10000, 100}, Case{"1 MB lines", 8, 1024 * 1024}}) {
+        SCOPED_TRACE(c.name);
+        TestProcess app;
+        LoopbackServer server;
+        server.on("/push/register", [](const LoopbackServer::Received&) { return text(200, R"({"clientid":"c"})"); });
+        auto flood = std::make_shared<std::string>();
+        for (std::size_t i = 0; i < c.lines; ++i) {
+            std::string line = "{\"n\":" + std::to_string(i) + ",\"pad\":\"";
+            line += std::string(c.length - line.size() - 3, 'x') + "\"}\n";
+            *flood += line;
+        }
+        auto streams = std::make_shared<std::atomic<int>>(0);
+        server.on("/push/stream", [flood, streams](const LoopbackServer::Received&) {
+            return ++*streams == 1 ? text(200, *flood) : text(200, "");
+        });
+        flood.reset();
+
+        struct FloodLog : PushLog {
+            StreamPushClient* push = nullptr;
+            std::size_t count = 0, mostWaiting = 0, mostWaitingBytes = 0;
+            std::int64_t last = -1;
+            void pushClientDidReceivePayload(const std::string& payloadId, const std::string&) override {
+                const std::string payload = push->retrivePayloadById(payloadId).value_or("");
+                last = payload.rfind("{\"n\":", 0) == 0 ? std::strtoll(payload.c_str() + 5, nullptr, 10) : -2;
+                ++count;
+                mostWaiting = std::max(mostWaiting, push->waitingPayloads());
+                mostWaitingBytes = std::max(mostWaitingBytes, push->waitingPayloadBytes());
+            }
+        };
+        auto log = std::make_shared<FloodLog>();
+        StreamPushClient push(server.url(""), 0.01);
+        log->push = &push;
+        ASSERT_TRUE(push.startSdk("app-id", "key", "secret", "0.0.0", log));
+
+        ASSERT_TRUE(app.loop().runUntil([&] { return log->count > 0; }, kWallLimit));
+        EXPECT_LT(log->count, c.lines) << "the loop came back only once the flood was all read";
+        const std::size_t before = log->count;
+        std::optional<std::size_t> frameAt;
+        app.loop().post([&] { frameAt = log->count; });
+        ASSERT_TRUE(app.loop().runUntil([&] { return frameAt.has_value(); }, kWallLimit));
+        EXPECT_LE(*frameAt - before, 256u) << "the loop's own work waits behind one delivery at most";
+
+        ASSERT_TRUE(app.loop().runUntil([&] { return log->count == c.lines; }, 3 * kWallLimit));
+        EXPECT_EQ(log->last, static_cast<std::int64_t>(c.lines - 1));
+        EXPECT_LE(log->mostWaiting, 256u);
+        EXPECT_LE(log->mostWaitingBytes, 4u * 1024 * 1024 + c.length);
+        push.stopSdk();
+    }
 }

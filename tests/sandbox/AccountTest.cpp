@@ -1,8 +1,13 @@
+#include <thread>
+#include <vector>
+
+#include "host/sandbox/lib/CourierBook.h"
 #include "tests/sandbox/SandboxClient.h"
 
 namespace sandbox_test {
 namespace {
 
+using sandbox::CourierBook;
 using sandbox::InProcessSandbox;
 
 const std::string kSendCode = SandboxClient::main("/UserCenter/Index/sendSMSCode");
@@ -184,6 +189,110 @@ TEST(SandboxAccount, CodesToOnePhoneAreRationedWhateverTheScene) {
     }
     // Another phone has its own ration.
     EXPECT_EQ(client.code(kSendCode, codeRequest(InProcessSandbox::kWaitingPhone, "1")), 20008);
+}
+
+// Without a seed given, tokens and codes come from the system's random source: two sandboxes
+// that seed everything else alike hand out different ones.
+TEST(SandboxAccount, WithoutASeedGivenTokensAndCodesCannotBeForetold) {
+    std::vector<std::string> tokens, codes;
+    for (bool seeded : {false, false, true, true}) {
+        sandbox::SandboxOptions options;
+        options.clock = std::make_shared<platform::VirtualClock>();
+        options.logger = [](const std::string&) {};
+        options.seededSecrets = seeded;
+        sandbox::SandboxServer server(std::move(options));
+        ASSERT_TRUE(server.start()) << server.error();
+        SandboxClient client(server.port());
+        std::string token;
+        for (int i = 0; i < 4; ++i)
+            token += client.loginByPassword(InProcessSandbox::kDemoPhone,
+                                            InProcessSandbox::kDemoPassword)["data"]["server_sign"];
+        tokens.push_back(token);
+        for (const char* phone :
+             {InProcessSandbox::kDemoPhone, InProcessSandbox::kWaitingPhone, InProcessSandbox::kNewPhone})
+            client.api(kSendCode, codeRequest(phone, "1"));
+        codes.push_back(server.lastSmsCode(InProcessSandbox::kDemoPhone).value_or("") +
+                        server.lastSmsCode(InProcessSandbox::kWaitingPhone).value_or("") +
+                        server.lastSmsCode(InProcessSandbox::kNewPhone).value_or(""));
+        server.stop();
+    }
+    EXPECT_NE(tokens[0], tokens[1]);
+    EXPECT_NE(codes[0], codes[1]);  // twelve digits alike by chance once in 10^12
+    EXPECT_EQ(tokens[2], tokens[3]) << "a seed given repeats them";
+    EXPECT_EQ(codes[2], codes[3]);
+}
+
+// Five wrong passwords a minute per phone; then even the right one is refused until the oldest
+// wrong one is a minute old. The refusal is a failed login, as the app already shows one.
+TEST(SandboxAccount, WrongPasswordsAreRationedPerPhone) {
+    InProcessSandbox sandbox;
+    SandboxClient client(sandbox);
+    const std::string phone = InProcessSandbox::kDemoPhone, right = InProcessSandbox::kDemoPassword;
+    struct Step {
+        double after;
+        std::string password;
+        int code;
+        const char* msg;
+    };
+    const Step steps[] = {
+        {0, "wrong-1", 20012, "账号或密码错误"},
+        {0, right, 20011, nullptr},  // the right one clears the count
+        {0, "wrong-1", 20012, nullptr},
+        {10, "wrong-2", 20012, nullptr},
+        {0, "wrong-3", 20012, nullptr},
+        {0, "wrong-4", 20012, nullptr},
+        {0, "wrong-5", 20012, "账号或密码错误"},
+        {0, right, 20012, "密码错误次数过多，请稍后再试"},  // a sixth try within the minute
+        {49, right, 20012, "密码错误次数过多，请稍后再试"},
+        {1, right, 20011, nullptr},  // the first has aged out
+    };
+    for (const auto& step : steps) {
+        sandbox.advance(step.after);
+        const Json reply = client.loginByPassword(phone, step.password);
+        EXPECT_EQ(reply["code"], step.code) << step.password << " after " << step.after;
+        if (step.msg) {
+            EXPECT_EQ(reply["msg"], step.msg);
+        }
+    }
+    // Another phone keeps its own count.
+    for (int i = 0; i < 5; ++i) client.loginByPassword(phone, "wrong");
+    EXPECT_EQ(client.loginByPassword(InProcessSandbox::kWaitingPhone, InProcessSandbox::kWaitingPassword)["code"],
+              20011);
+}
+
+// Passwords are hashed slowly, and outside the world's lock: lists asked for while clients try
+// passwords are answered as fast as without them.
+TEST(SandboxAccount, PasswordTriesLeaveOtherRequestsTheirSpeed) {
+    InProcessSandbox sandbox;
+    SandboxClient client(sandbox);
+    // Registered couriers, whose passwords are kept hashed.
+    constexpr int kGuessers = 8;
+    std::vector<std::string> phones;
+    for (int i = 0; i < kGuessers; ++i) {
+        const std::string phone = "1391111000" + std::to_string(i);
+        client.api(kSendCode, codeRequest(phone, "2"));
+        ASSERT_EQ(client.code(SandboxClient::main("/UserCenter/Index/register"), {{"user_account", phone},
+                                                                                  {"msg_code", sandbox.smsCode(phone)},
+                                                                                  {"user_password", "secret1"},
+                                                                                  {"app_version", "2.3.1"},
+                                                                                  {"user_terminal", "0"}}),
+                  20011);
+        phones.push_back(phone);
+    }
+    const auto guess = [&] {
+        std::vector<std::thread> guessers;
+        for (const auto& phone : phones) {
+            guessers.emplace_back([&, phone] {
+                SandboxClient own(sandbox);
+                // Each phone's ration, over and over: the clock moves a minute now and then.
+                for (int round = 0; round < 6; ++round)
+                    for (int i = 0; i < CourierBook::kWrongPasswords; ++i)
+                        own.loginByPassword(phone, "guess" + std::to_string(i));
+            });
+        }
+        for (auto& guesser : guessers) guesser.join();
+    };
+    EXPECT_LT(medianHallListWhile(sandbox.port(), guess, [&] { sandbox.advance(60); }), 50.0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What one client may hold of the sandbox: requests must arrive whole and soon, heads and bodies
 // are bounded, and push clients that do not stream are forgotten.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -25,12 +27,12 @@ using Clock = std::chrono::steady_clock;
 
 class LimitedSandbox {
 public:
-    LimitedSandbox() {
+    explicit LimitedSandbox(double requestDeadline = 0.5) {
         sandbox::SandboxOptions options;
         options.clock = std::make_shared<platform::VirtualClock>();
         options.logger = [](const std::string&) {};
         options.threads = 8;
-        options.requestDeadline = 0.5;
+        options.requestDeadline = requestDeadline;
         server_ = std::make_unique<sandbox::SandboxServer>(std::move(options));
         if (!server_->start()) throw std::runtime_error(server_->error());
     }
@@ -216,6 +218,167 @@ TEST(SandboxLimits, PushClientsThatDoNotStreamAreForgotten) {
     EXPECT_TRUE(hub.knows(streaming)) << "its stream is open";
     std::string line;
     EXPECT_EQ(hub.next(streaming, stream, line, std::chrono::milliseconds(0)), sandbox::PushHub::Next::Idle);
+}
+
+// What came of sending `head` and then `more()` for as long as the server reads it, up to `limit`
+// bytes: the replies' statuses, the bytes the server let in (sent, less what its socket buffers
+// may hold), and whether it closed the connection.
+struct Flood {
+    std::vector<int> statuses;
+    std::size_t sent = 0;
+    bool closed = false;
+};
+
+Flood flood(int port, const std::string& head, const std::function<std::string()>& more, std::size_t limit) {
+    Flood result;
+    const int sock = connectTo(port);
+    if (sock < 0) {
+        ADD_FAILURE() << "cannot connect";
+        return result;
+    }
+    ::fcntl(sock, F_SETFL, ::fcntl(sock, F_GETFL) | O_NONBLOCK);
+    std::string pending = head, heard;
+    while (!result.closed) {
+        const bool sending = result.sent < limit;
+        pollfd fd{sock, static_cast<short>(POLLIN | (sending ? POLLOUT : 0)), 0};
+        if (::poll(&fd, 1, 10000) <= 0) break;  // nothing more to send and nothing heard
+        if (fd.revents & (POLLIN | POLLHUP | POLLERR)) {
+            char buffer[4096];
+            const ssize_t n = ::recv(sock, buffer, sizeof buffer, 0);
+            if (n > 0) heard.append(buffer, static_cast<std::size_t>(n));
+            else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) result.closed = true;
+        } else if (fd.revents & POLLOUT) {
+            if (pending.empty()) pending = more();
+            const ssize_t n = ::send(sock, pending.data(), pending.size(), MSG_NOSIGNAL);
+            if (n > 0) {
+                result.sent += static_cast<std::size_t>(n);
+                pending.erase(0, static_cast<std::size_t>(n));
+            } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                limit = result.sent;  // refused: what the server answered is still to be read
+            }
+        }
+    }
+    ::close(sock);
+    const std::regex statusLine("HTTP/1\\.1 (\\d{3}) ");
+    for (std::sregex_iterator it(heard.begin(), heard.end(), statusLine), end; it != end; ++it)
+        result.statuses.push_back(std::stoi((*it)[1]));
+    return result;
+}
+
+// A body sent in chunks is held to the bound of one with a length, however small its chunks; a
+// line of a request's head to the library's own bound, as it arrives rather than once it is
+// all in.
+TEST(SandboxLimits, ChunkedBodiesAndLongHeadLinesAreCutOffAsTheyArrive) {
+    LimitedSandbox sandbox(30);
+    constexpr std::size_t kFlood = 256u * 1024 * 1024;
+    // What the server may have let in: the bound, plus what the two sockets' buffers hold.
+    constexpr std::size_t kLetIn = 48u * 1024 * 1024;
+    const std::string post = std::string("POST ") + kCourse + " HTTP/1.1\r\nHost: x\r\n";
+    const std::string chunked = post + "Content-Type: application/octet-stream\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const std::string big = "10000\r\n" + std::string(0x10000, 'x') + "\r\n";
+    std::string tiny;
+    for (int i = 0; i < 4096; ++i) tiny += "1\r\nx\r\n";
+    const std::string line(64 * 1024, 'a');
+    struct Case {
+        const char* name;
+        std::string head, more;
+        int status;
+    };
+    const Case cases[] = {
+        {"a chunked body in 64 KB chunks", chunked, big, 413},
+        {"a chunked body in 1-byte chunks", chunked, tiny, 413},
+        {"a body with neither length nor chunks", post + "Content-Type: application/octet-stream\r\n\r\n", big, 413},
+        {"a header line without end", "GET /nowhere HTTP/1.1\r\nHost: x\r\nX-Long: ", line, 400},
+        {"a request line without end", "GET /", line, -1},
+    };
+    // Each in turn, while lists are asked for beside them.
+    const auto attack = [&] {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const Flood f = flood(
+                sandbox.port(), c.head, [&] { return c.more; }, kFlood);
+            EXPECT_TRUE(f.closed) << "the server read on";
+            EXPECT_LT(f.sent, kLetIn);
+            if (c.status > 0) {
+                EXPECT_EQ(f.statuses, std::vector<int>{c.status});
+            }
+        }
+    };
+    EXPECT_LT(medianHallListWhile(sandbox.port(), attack), 50.0);
+    // Within the bounds, both are read as before.
+    auto client = clientFor(sandbox.port());
+    auto fine = client.Post(kCourse, httplib::Headers{{"X-Long", std::string(8000, 'a')}}, httplib::Params{});
+    ASSERT_TRUE(fine);
+    EXPECT_EQ(fine->status, 200);
+    std::string body = "00010\r\n" + std::string(16, 'x') + "\r\n0\r\n\r\n";
+    const Flood small = flood(
+        sandbox.port(), chunked + body, [] { return std::string(); }, chunked.size() + body.size());
+    EXPECT_EQ(small.statuses, std::vector<int>{200});
+}
+
+// A list of ranges is answered whole: overlapping ones would send the same bytes over and over.
+TEST(SandboxLimits, AListOfRangesIsAnsweredWhole) {
+    LimitedSandbox sandbox;
+    auto client = clientFor(sandbox.port());
+    auto whole = client.Get("/pictures/box.png");
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(whole->status, 200);
+    std::string ranges = "bytes=0-1023";
+    for (int i = 1; i < 1000; ++i) ranges += ",0-1023";
+    const auto attack = [&] {
+        auto own = clientFor(sandbox.port());
+        for (int i = 0; i < 20; ++i) {
+            auto many = own.Get("/pictures/box.png", httplib::Headers{{"Range", ranges}});
+            ASSERT_TRUE(many);
+            EXPECT_EQ(many->status, 200);
+            EXPECT_EQ(many->body, whole->body);
+        }
+    };
+    EXPECT_LT(medianHallListWhile(sandbox.port(), attack), 50.0);
+    auto one = client.Get("/pictures/box.png", httplib::Headers{{"Range", "bytes=0-9"}});
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->status, 206);
+    EXPECT_EQ(one->body, whole->body.substr(0, 10));
+}
+
+// Connections that say nothing, or stop halfway through a request, give their threads up soon
+// once more than half the threads are held, rather than after the keep-alive time or the request
+// deadline; a client that speaks is answered meanwhile.
+TEST(SandboxLimits, SilentConnectionsAreClosedSoonerWhenManyAreOpen) {
+    LimitedSandbox sandbox(5);  // keep-alive 1 s, a request may take 5 s
+    using std::chrono::milliseconds;
+    // Alone, a silent connection keeps its keep-alive time.
+    const auto alone = Clock::now();
+    const int quiet = connectTo(sandbox.port());
+    ASSERT_GE(quiet, 0);
+    pollfd fd{quiet, POLLIN, 0};
+    ASSERT_EQ(::poll(&fd, 1, 10000), 1);
+    ::close(quiet);
+    EXPECT_GE(Clock::now() - alone, milliseconds(800));
+
+    std::vector<int> silent;
+    const auto start = Clock::now();
+    for (int i = 0; i < 40; ++i) {
+        const int sock = connectTo(sandbox.port());
+        ASSERT_GE(sock, 0);
+        if (i % 2) ::send(sock, "POST /main//Home/Index/course HTTP/1.1\r\nHost: x\r\n", 50, MSG_NOSIGNAL);
+        silent.push_back(sock);
+    }
+    auto client = clientFor(sandbox.port());
+    auto res = client.Post(kCourse, httplib::Params{});
+    const auto answered = Clock::now() - start;
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    for (int sock : silent) {
+        pollfd wait{sock, POLLIN, 0};
+        EXPECT_EQ(::poll(&wait, 1, 10000), 1);
+        ::close(sock);
+    }
+    const auto allClosed = Clock::now() - start;
+    // Five rounds of eight threads at the crowded wait each, where the keep-alive time and the
+    // request deadline would take 15 s.
+    EXPECT_LT(answered, milliseconds(2000));
+    EXPECT_LT(allClosed, milliseconds(3000));
 }
 
 }  // namespace

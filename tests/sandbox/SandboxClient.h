@@ -1,7 +1,13 @@
 #pragma once
 #include <httplib.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -59,6 +65,29 @@ public:
 private:
     httplib::Client client_;
 };
+
+// Runs `attack` on a thread of its own while this one asks for hall lists, at least five; the
+// median time a list took, in milliseconds. `between` runs after every eighth list.
+inline double medianHallListWhile(int port, const std::function<void()>& attack,
+                                  const std::function<void()>& between = {}) {
+    std::atomic<bool> done{false};
+    std::thread attacker([&] {
+        attack();
+        done = true;
+    });
+    SandboxClient client(port);
+    std::vector<double> took;
+    while (!done || took.size() < 5) {
+        const auto start = std::chrono::steady_clock::now();
+        const Json hall = client.hall("1001");
+        took.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        EXPECT_EQ(hall["code"], 10000);
+        if (between && took.size() % 8 == 0) between();
+    }
+    attacker.join();
+    std::nth_element(took.begin(), took.begin() + static_cast<std::ptrdiff_t>(took.size() / 2), took.end());
+    return took[took.size() / 2];
+}
 
 // The row of `orderId` in a list reply, or null.
 inline Json rowOf(const Json& reply, const std::string& orderId) {

@@ -135,9 +135,15 @@ TEST_F(SandboxState, AnUnreadableFileIsSetAsideAndTheDemoDataServes) {
         {"not JSON", "{\"sandbox_state\": 1, \"parts\": {"},
         {"another format", R"({"sandbox_state": 7, "parts": {}})"},
         {"a part of the wrong shape", R"({"sandbox_state": 1, "parts": {"couriers": {"couriers": "all of them"}}})"},
-        {"a password kept as text", R"({"sandbox_state": 1, "parts": {"couriers": {"next_id": 2, "codes": [], "last_codes": {},
+        {"a password kept as text",
+         R"({"sandbox_state": 1, "parts": {"couriers": {"next_id": 2, "codes": [], "last_codes": {},
             "couriers": [{"id": 1, "account": "13800000000", "password": "demo1234", "name": null, "authentication": 0,
             "profile": {}, "sessions": [], "push_token": "", "position": null}]}}})"},
+        // Deeper than any JSON from outside may be: every copy of it would recurse once a level.
+        {"nested 300,000 deep in a part no run knows",
+         R"({"sandbox_state": 1, "parts": {"someday": )" + std::string(300000, '[') + std::string(300000, ']') + "}}"},
+        {"nested 65 deep in a known part",
+         R"({"sandbox_state": 1, "parts": {"couriers": {"x": )" + std::string(62, '[') + std::string(62, ']') + "}}}"},
     };
     for (const auto& file : files) {
         SCOPED_TRACE(file.what);
@@ -148,6 +154,9 @@ TEST_F(SandboxState, AnUnreadableFileIsSetAsideAndTheDemoDataServes) {
         EXPECT_EQ(run.client->loginByPassword(InProcessSandbox::kDemoPhone, InProcessSandbox::kDemoPassword)["code"], 20011);
         EXPECT_EQ(run.client->loginByPassword("13800000000", "demo1234")["code"], 20002);
     }
+    // What the last run wrote in its place is read by the next.
+    PlatformRun next(state(), clock);
+    EXPECT_NE(next.server->stateNote().find("read from"), std::string::npos) << next.server->stateNote();
 }
 
 TEST_F(SandboxState, AFreshStartForgetsWhatTheFileKept) {

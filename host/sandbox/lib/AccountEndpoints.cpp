@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "host/sandbox/lib/EndpointSupport.h"
+#include "host/sandbox/lib/PasswordCheck.h"
 
 namespace sandbox {
 namespace {
@@ -17,7 +18,7 @@ std::string accountOf(ApiRequest& request) {
 
 Json session(ApiRequest& request, Courier& courier, const std::string& msg) {
     Json record = request.world.userRecord(courier, request.pictureBase);
-    record["server_sign"] = request.world.couriers().openSession(courier, request.world.random());
+    record["server_sign"] = request.world.couriers().openSession(courier, [&] { return request.world.secret(); });
     request.world.log("courier " + std::to_string(courier.id) + " logged in");
     return ApiReply::make(20011, msg, record);
 }
@@ -52,8 +53,8 @@ Json sendCode(ApiRequest& request) {
     if (!world.couriers().mayIssueCode(account, world.now(), s.smsCodeInterval, s.smsCodesPerHour))
         throw Refusal{20007, "验证码发送太频繁，请稍后再试"};
     const std::string code =
-        world.couriers().issueCode(account, static_cast<int>(scene), world.now(), s.smsCodeLifetime,
-                                   s.smsCodeAttempts, world.random());
+        world.couriers().issueCode(account, static_cast<int>(scene), world.now(), s.smsCodeLifetime, s.smsCodeAttempts,
+                                   [&] { return world.secret(); });
     static const char* scenes[] = {"", "login", "register", "reset"};
     world.log("SMS " + std::string(kind == 1 ? "text" : "voice") + " to " + account + " (" + scenes[scene] +
               "): code " + code);
@@ -72,7 +73,14 @@ Json loginByPassword(ApiRequest& request) {
     const std::string account = accountOf(request);
     Courier* courier = request.world.couriers().findByAccount(account);
     if (!courier) throw Refusal{20002, "账号不存在"};
-    if (courier->password != request.form.text("user_password")) throw Refusal{20012, "账号或密码错误"};
+    CourierBook& book = request.world.couriers();
+    const double now = request.world.now();
+    if (!book.mayTryPassword(account, now)) throw Refusal{20012, "密码错误次数过多，请稍后再试"};
+    const std::string password = request.form.text("user_password");
+    // Hashed before the world's lock was taken, where the server checks passwords.
+    const bool right = request.password ? request.password->matches(*courier, password) : courier->password == password;
+    book.passwordTried(account, right, now);
+    if (!right) throw Refusal{20012, "账号或密码错误"};
     return session(request, *courier, "登录成功");
 }
 
@@ -139,8 +147,8 @@ void addAccountEndpoints(ApiRouter& router) {
                sendCode);
     router.add(ApiRouter::mainPath(index + "login"), {"user_account", "user_terminal", "msg_code", "app_version"},
                loginByCode);
-    router.add(ApiRouter::mainPath(index + "loginpwd"),
-               {"user_account", "user_terminal", "user_password", "app_version"}, loginByPassword);
+    router.addPasswordCheck(ApiRouter::mainPath(index + "loginpwd"),
+                            {"user_account", "user_terminal", "user_password", "app_version"}, loginByPassword);
     const std::vector<std::string> enrol = {"user_account", "msg_code", "user_password", "app_version", "user_terminal"};
     router.add(ApiRouter::mainPath(index + "register"), enrol, registerCourier);
     router.add(ApiRouter::mainPath(index + "resetpassword"), enrol, resetPassword);

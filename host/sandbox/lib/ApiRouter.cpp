@@ -10,6 +10,10 @@ void ApiRouter::addReader(const std::string& path, std::vector<std::string> fiel
     endpoints_[path] = {std::move(fields), std::move(handler), true};
 }
 
+void ApiRouter::addPasswordCheck(const std::string& path, std::vector<std::string> fields, Handler handler) {
+    endpoints_[path] = {std::move(fields), std::move(handler), false, true};
+}
+
 const ApiRouter::Endpoint* ApiRouter::find(const std::string& path) const {
     auto it = endpoints_.find(path);
     return it == endpoints_.end() ? nullptr : &it->second;

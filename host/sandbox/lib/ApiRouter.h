@@ -9,6 +9,7 @@
 
 namespace sandbox {
 
+class PasswordCheck;
 class SandboxWorld;
 
 // An endpoint turning a request down with one of the platform's codes.
@@ -21,6 +22,7 @@ struct ApiRequest {
     const FormFields& form;
     SandboxWorld& world;
     std::string pictureBase;   // "http://host:port", as the client addressed this server
+    const PasswordCheck* password = nullptr;  // of an endpoint that checks one: hashed before the lock
 };
 
 // The endpoints by their exact path. The app's base addresses are "<server>/main/" and
@@ -33,6 +35,9 @@ public:
         std::vector<std::string> fields;   // must be present (they may be empty)
         Handler handler;
         bool reader = false;  // changes nothing: runs beside other readers
+        // Checks the courier's password: the server hashes the one sent before it takes the
+        // world's lock, which every other request would otherwise wait on for the hash.
+        bool checksPassword = false;
     };
 
     static std::string mainPath(const std::string& format) { return "/main/" + format; }
@@ -40,6 +45,7 @@ public:
 
     void add(const std::string& path, std::vector<std::string> fields, Handler handler);
     void addReader(const std::string& path, std::vector<std::string> fields, Handler handler);
+    void addPasswordCheck(const std::string& path, std::vector<std::string> fields, Handler handler);
     const Endpoint* find(const std::string& path) const;
     std::vector<std::string> paths() const;
 

@@ -7,6 +7,7 @@ namespace sandbox {
 namespace {
 
 constexpr double kHour = 3600;
+constexpr double kMinute = 60;
 constexpr std::size_t kForgetAbove = 4096;
 
 }  // namespace
@@ -73,7 +74,7 @@ std::vector<std::int64_t> CourierBook::approveDue(double now) {
 }
 
 std::string CourierBook::issueCode(const std::string& account, int scene, double now, double lifetime, int attempts,
-                                   std::mt19937_64& random) {
+                                   const Draw& draw) {
     // Accounts that were sent nothing for an hour, and spent codes, are forgotten now and then, so
     // asking for codes for ever more numbers does not grow the book without end.
     if (codeTimes_.size() > kForgetAbove) {
@@ -88,7 +89,7 @@ std::string CourierBook::issueCode(const std::string& account, int scene, double
     std::erase_if(times, [&](double t) { return now - t >= kHour; });
     times.push_back(now);
     char digits[8];
-    std::snprintf(digits, sizeof digits, "%04u", static_cast<unsigned>(random() % 10000));
+    std::snprintf(digits, sizeof digits, "%04u", static_cast<unsigned>(draw() % 10000));
     codes_[{account, scene}] = {digits, now + lifetime, attempts};
     lastCodes_[account] = digits;
     lastCode_ = digits;
@@ -119,12 +120,31 @@ std::optional<std::string> CourierBook::lastCode(const std::string& account) con
 
 std::optional<std::string> CourierBook::lastCode() const { return lastCode_; }
 
-std::string CourierBook::openSession(Courier& courier, std::mt19937_64& random) {
+std::string CourierBook::openSession(Courier& courier, const Draw& draw) {
     char token[40];
-    std::snprintf(token, sizeof token, "%016llx%016llx", static_cast<unsigned long long>(random()),
-                  static_cast<unsigned long long>(random()));
+    const auto high = static_cast<unsigned long long>(draw());
+    const auto low = static_cast<unsigned long long>(draw());
+    std::snprintf(token, sizeof token, "%016llx%016llx", high, low);
     courier.tokens.insert(tokenDigest(token));
     return token;
+}
+
+bool CourierBook::mayTryPassword(const std::string& account, double now) const {
+    auto it = wrongPasswords_.find(account);
+    if (it == wrongPasswords_.end()) return true;
+    return std::count_if(it->second.begin(), it->second.end(), [&](double t) { return now - t < kMinute; }) <
+           kWrongPasswords;
+}
+
+void CourierBook::passwordTried(const std::string& account, bool right, double now) {
+    // Only the phones of couriers come here, so the book stays as small as the couriers.
+    if (right) {
+        wrongPasswords_.erase(account);
+        return;
+    }
+    auto& times = wrongPasswords_[account];
+    std::erase_if(times, [&](double t) { return now - t >= kMinute; });
+    times.push_back(now);
 }
 
 bool CourierBook::hasSession(std::int64_t id, const std::string& token) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -25,10 +26,12 @@ public:
     const std::string& encoded() const;
     // None for a text that is not such an encoding.
     static std::optional<StoredPassword> fromEncoded(const std::string& text);
-    // A demo courier's password, whose text the data files hold anyway: hashed when first
-    // checked or saved, not at start, where the slow hash of every demo courier held up the
-    // server (and a run that never logs in never pays for it). Like every courier, only
-    // under the world's lock.
+    // Whether `other` is this very password as kept, not just the same text.
+    bool sameAs(const StoredPassword& other) const { return encoded_ == other.encoded_ && pending_ == other.pending_; }
+    // A demo courier's password, whose text the data files hold anyway: hashed when saved, not at
+    // start, where the slow hash of every demo courier held up the server (and a run that never
+    // saves never pays for it); until then checked against its text. Hashed only under the
+    // world's lock alone; checked, and copied, under the shared one as well.
     static StoredPassword hashedWhenUsed(const std::string& password);
 
 private:
@@ -74,16 +77,27 @@ public:
     // one and no more than `perHour` in an hour, whatever the scene. Each code allows a few tries,
     // so without this a code is guessed by asking for new ones.
     bool mayIssueCode(const std::string& account, double now, double interval, int perHour) const;
+    // Where a secret's random bits come from (SandboxWorld::secret).
+    using Draw = std::function<std::uint64_t()>;
+
     // A fresh 4-digit code for (account, scene), replacing an earlier one.
     std::string issueCode(const std::string& account, int scene, double now, double lifetime, int attempts,
-                          std::mt19937_64& random);
+                          const Draw& draw);
     // A code is spent when accepted, and after its allowed number of wrong tries.
     CodeCheck useCode(const std::string& account, int scene, const std::string& code, double now);
     std::optional<std::string> lastCode(const std::string& account) const;
     // The last code issued to anyone.
     std::optional<std::string> lastCode() const;
 
-    std::string openSession(Courier& courier, std::mt19937_64& random);
+    std::string openSession(Courier& courier, const Draw& draw);
+
+    // Wrong passwords: a phone may have kWrongPasswords of them in a minute; past that its
+    // logins are refused, the right password too, until the oldest is a minute old. Each try
+    // costs the platform a slow hash, and a phone's password would otherwise be guessed at the
+    // rate the server can hash.
+    static constexpr int kWrongPasswords = 5;
+    bool mayTryPassword(const std::string& account, double now) const;
+    void passwordTried(const std::string& account, bool right, double now);
     bool hasSession(std::int64_t id, const std::string& token);
 
     // Kept between runs (CourierBookState.cpp): the couriers with their sessions, and the codes.
@@ -102,6 +116,7 @@ private:
     std::map<std::string, std::string> lastCodes_;
     std::map<std::string, std::vector<double>> codeTimes_;  // when codes went to each account, last hour
     std::optional<std::string> lastCode_;
+    std::map<std::string, std::vector<double>> wrongPasswords_;  // when, in the last minute, by phone
     std::int64_t nextId_ = 1;
 };
 

@@ -3,12 +3,14 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 
 namespace sandbox {
 namespace {
@@ -43,29 +45,56 @@ void addressOf(int sock, bool remote, std::string& ip, int& port) {
     ip = text;
 }
 
-// One connection's socket, read against the current request's deadline and head-line count.
+// The longest line of a request's head that the library reads (it refuses a longer one only once
+// it holds all of it).
+constexpr std::size_t kMaxHeadLine = CPPHTTPLIB_HEADER_MAX_LENGTH;
+
+// One connection's socket, read against the current request's deadline and its head's and body's
+// bounds.
 class GuardedStream final : public httplib::Stream {
 public:
     GuardedStream(int sock, const GuardedServer::Limits& limits, std::chrono::milliseconds readWait,
-                  std::chrono::milliseconds writeWait)
-        : sock_(sock), limits_(limits), readWait_(readWait), writeWait_(writeWait) {}
+                  std::chrono::milliseconds writeWait, std::function<bool()> crowded)
+        : sock_(sock),
+          limits_(limits),
+          readWait_(readWait),
+          writeWait_(writeWait),
+          crowded_(std::move(crowded)),
+          // A chunked body carries its chunks' sizes besides its bytes: a sender's usual chunks
+          // add far less than this.
+          maxBodyRead_(limits.maxBodyBytes + limits.maxBodyBytes / 64 + 1024) {}
 
-    // A new request begins: its own deadline, and its head is counted again.
+    // A new request begins: its own deadline, and its head and body are counted again.
     void beginRequest() {
-        deadline_ = Clock::now() + limits_.requestDeadline;
+        begun_ = Clock::now();
+        deadline_ = begun_ + limits_.requestDeadline;
         inHead_ = true;
         headLines_ = 0;
         lineLength_ = 0;
+        bodyRead_ = 0;
+        bodyBounded_ = false;
     }
 
-    // The request was cut off by its deadline or its head's bound. Where it ends is unknown, so
-    // nothing after it on the connection can be read as a request.
+    // The request's body has no length the library holds it to (it comes in chunks, or until the
+    // connection ends): the stream bounds what it reads of it. A body with a length over the
+    // bound the library refuses itself (413), reading past it without keeping it.
+    void boundBody() { bodyBounded_ = true; }
+
+    // Waits at most `wait` for the next request, less once the server is crowded.
+    bool awaitRequest(std::chrono::milliseconds wait) { return hasBuffered() || waitReadable(Clock::now() + wait); }
+
+    // The request was cut off by its deadline or its head's or body's bound. Where it ends is
+    // unknown, so nothing after it on the connection can be read as a request.
     bool refused() const { return refused_; }
+    // Refused for a body over its bound.
+    bool bodyTooLarge() const { return bodyTooLarge_; }
 
     // Bytes already received and not yet handed out: the rest of a request, or the next one.
     bool hasBuffered() const { return begin_ < end_; }
 
-    bool is_readable() const override { return hasBuffered() || waitFor(sock_, POLLIN, std::min(readWait_, left())); }
+    bool is_readable() const override {
+        return hasBuffered() || waitReadable(Clock::now() + std::min(readWait_, left()));
+    }
     bool is_writable() const override { return waitFor(sock_, POLLOUT, writeWait_); }
 
     // The library reads a request's head a byte at a time: it is served from one receive of up to
@@ -76,7 +105,7 @@ public:
             // Taken at once when it is there, as it mostly is; waited for only when it is not.
             ssize_t n = receive(MSG_DONTWAIT);
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                if (!waitFor(sock_, POLLIN, std::min(readWait_, left()))) return refuse();
+                if (!waitReadable(Clock::now() + std::min(readWait_, left()))) return refuse();
                 n = receive(0);
             }
             if (n <= 0) return n;
@@ -86,7 +115,12 @@ public:
         const size_t n = std::min(size, end_ - begin_);
         std::memcpy(ptr, buffer_.data() + begin_, n);
         begin_ += n;
-        if (inHead_ && !countHead(ptr, n)) return refuse();
+        if (inHead_) {
+            if (!countHead(ptr, n)) return refuse();
+        } else if (bodyBounded_ && (bodyRead_ += n) > maxBodyRead_) {
+            bodyTooLarge_ = true;
+            return refuse();
+        }
         return static_cast<ssize_t>(n);
     }
 
@@ -127,15 +161,30 @@ private:
         return n;
     }
 
+    // While the server is crowded, a request has only the crowded wait to arrive whole.
     std::chrono::milliseconds left() const {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
+        auto deadline = deadline_;
+        if (crowded_()) deadline = std::min(deadline, begun_ + limits_.crowdedWait);
+        return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    }
+
+    // Waits for bytes until `end`, in slices, so that a wait begun while the server was quiet
+    // ends once it is crowded and the connection has been silent for the crowded wait.
+    bool waitReadable(Clock::time_point end) const {
+        for (;;) {
+            const auto now = Clock::now();
+            const auto slice =
+                std::min(std::chrono::duration_cast<std::chrono::milliseconds>(end - now), limits_.crowdedWait);
+            if (waitFor(sock_, POLLIN, slice)) return true;
+            if (Clock::now() >= end || crowded_()) return false;
+        }
     }
 
     // Counts the head's lines up to the empty one that ends it; false once there are too many.
     bool countHead(const char* data, size_t n) {
         for (size_t i = 0; i < n && inHead_; ++i) {
             if (data[i] != '\n') {
-                if (data[i] != '\r') ++lineLength_;
+                if (data[i] != '\r' && ++lineLength_ > kMaxHeadLine) return false;
                 continue;
             }
             if (lineLength_ == 0 && headLines_ > 0) inHead_ = false;  // the empty line
@@ -148,19 +197,44 @@ private:
     int sock_;
     const GuardedServer::Limits& limits_;
     std::chrono::milliseconds readWait_, writeWait_;
-    Clock::time_point deadline_ = Clock::now();
+    std::function<bool()> crowded_;
+    size_t maxBodyRead_;
+    Clock::time_point begun_ = Clock::now(), deadline_ = begun_;
     bool inHead_ = true;
-    size_t headLines_ = 0, lineLength_ = 0;
-    bool refused_ = false;
+    size_t headLines_ = 0, lineLength_ = 0, bodyRead_ = 0;
+    bool refused_ = false, bodyTooLarge_ = false, bodyBounded_ = false;
     mutable std::string remoteIp_, localIp_;
     mutable int remotePort_ = -1, localPort_ = -1;
     std::array<char, 4096> buffer_;
     size_t begin_ = 0, end_ = 0;
 };
 
+// The stream of the request this thread is answering, for the library's handlers, which are not
+// told of it.
+thread_local GuardedStream* tAnswering = nullptr;
+
 }  // namespace
 
-GuardedServer::GuardedServer(Limits limits) : limits_(limits) { set_payload_max_length(limits_.maxBodyBytes); }
+GuardedServer::GuardedServer(Limits limits) : limits_(limits) {
+    set_payload_max_length(limits_.maxBodyBytes);
+    // The library reads a chunked body whole, whatever its length; the stream stops it at the
+    // bound, and the library's "bad request" for a body it could not read becomes what it is.
+    set_error_handler(HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+        if (tAnswering && tAnswering->bodyTooLarge()) res.status = 413;
+        return HandlerResponse::Unhandled;
+    }));
+    set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+        // Run once the head is read, before the body is.
+        const bool chunked = strcasecmp(req.get_header_value("Transfer-Encoding").c_str(), "chunked") == 0;
+        if (tAnswering && (chunked || !req.has_header("Content-Length"))) tAnswering->boundBody();
+        // One range is a part of the answer; a list of them is answered whole, as the standard
+        // lets a server do, since overlapping ranges would repeat the same bytes without end. The
+        // ranges are read before any handler runs and applied once it has answered; the request
+        // is the library's own, not const where it was made.
+        if (req.ranges.size() > 1) const_cast<httplib::Request&>(req).ranges.clear();
+        return HandlerResponse::Unhandled;
+    });
+}
 
 void GuardedServer::widenBacklog(int connections) {
     // listen() again on a listening socket only changes its queue.
@@ -173,16 +247,20 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
                                                                    microseconds(read_timeout_usec_));
     const auto writeWait = std::chrono::duration_cast<milliseconds>(seconds(write_timeout_sec_) +
                                                                     microseconds(write_timeout_usec_));
-    GuardedStream stream(sock, limits_, readWait, writeWait);
+    ++open_;
+    GuardedStream stream(sock, limits_, readWait, writeWait, [this] { return open_.load() > limits_.crowdedAbove; });
+    tAnswering = &stream;
     bool ok = true;
     bool closed = false;
     for (std::size_t left = keep_alive_max_count_; left > 0 && !closed && svr_sock_ != INVALID_SOCKET; --left) {
         // Between requests a connection waits at most the keep-alive time for the next one.
-        if (!stream.hasBuffered() && !waitFor(sock, POLLIN, seconds(keep_alive_timeout_sec_))) break;
+        if (!stream.awaitRequest(seconds(keep_alive_timeout_sec_))) break;
         stream.beginRequest();
         ok = process_request(stream, left == 1, closed, nullptr);
         if (!ok || stream.refused()) break;
     }
+    tAnswering = nullptr;
+    --open_;
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
     return ok;

@@ -28,6 +28,7 @@ public:
         : clock_(clock ? std::move(clock) : std::make_shared<platform::VirtualClock>()) {
         SandboxOptions options;
         options.seed = seed;
+        options.seededSecrets = true;
         options.clock = clock_;
         options.dataDirectory = std::move(dataDirectory);
         options.logger = [this](const std::string& line) {

@@ -3,6 +3,7 @@
 #include "host/sandbox/lib/ConnectionCloser.h"
 #include "host/sandbox/lib/GrowingThreadPool.h"
 #include "host/sandbox/lib/GuardedServer.h"
+#include "host/sandbox/lib/PasswordCheck.h"
 #include "host/sandbox/lib/WebPages.h"
 
 #include <httplib.h>
@@ -73,6 +74,8 @@ SandboxServer::SandboxServer(SandboxOptions options) : options_(std::move(option
     if (!options_.clock) options_.clock = std::make_shared<platform::SystemClock>();
     GuardedServer::Limits limits;
     limits.requestDeadline = std::chrono::milliseconds(static_cast<long long>(options_.requestDeadline * 1000));
+    // Past half the threads held, the silent connections give theirs up to those that speak.
+    limits.crowdedAbove = std::max<std::size_t>(4, options_.threads) / 2;
     http_ = std::make_unique<GuardedServer>(limits);
     push_ = std::make_shared<PushHub>(options_.seed, options_.clock);
     if (options_.dataDirectory.empty()) options_.dataDirectory = SandboxData::defaultDirectory();
@@ -175,8 +178,9 @@ void SandboxServer::stop() {
 }
 
 std::unique_ptr<SandboxWorld> SandboxServer::makeWorld(SandboxData data) {
-    return std::make_unique<SandboxWorld>(std::move(data), options_.clock, options_.seed, push_,
-                                          [this](const std::string& line) { log(line); });
+    return std::make_unique<SandboxWorld>(
+        std::move(data), options_.clock, options_.seed, push_, [this](const std::string& line) { log(line); },
+        options_.seededSecrets);
 }
 
 std::optional<int> SandboxServer::restoreState(const SandboxData& data) {
@@ -283,6 +287,15 @@ void SandboxServer::route() {
                 std::shared_lock<WorldLock> lock(world_->mutex());
                 reply = ApiRouter::answer(*endpoint, request);
             } else {
+                PasswordCheck password;
+                if (endpoint->checksPassword) {
+                    {
+                        std::shared_lock<WorldLock> lock(world_->mutex());
+                        password = PasswordCheck::prepare(*world_, form);
+                    }
+                    password.run();
+                    request.password = &password;
+                }
                 std::lock_guard<WorldLock> lock(world_->mutex());
                 reply = ApiRouter::answer(*endpoint, request);
                 stateChanged_ = true;

@@ -27,7 +27,11 @@ class GuardedServer;
 struct SandboxOptions {
     int port = 0;                                // 0: any free port
     std::filesystem::path dataDirectory;         // empty: resources/sandbox of the source tree
-    std::uint64_t seed = 1;                      // SMS codes, tokens, client ids, new orders
+    std::uint64_t seed = 1;                      // client ids, new orders
+    // Session tokens and SMS codes follow the seed as well, so that runs repeat (tests, and a
+    // sandbox given --seed); otherwise they come from the system's random source, since a code
+    // or token that can be foretold lets anyone in.
+    bool seededSecrets = false;
     // Time of the platform. A virtual clock moves only when the owner moves it and calls tick();
     // any other clock is followed by a thread of the server's own. None: the system clock.
     std::shared_ptr<platform::Clock> clock;

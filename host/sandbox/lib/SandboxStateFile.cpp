@@ -1,6 +1,7 @@
 #include "host/sandbox/lib/SandboxStateFile.h"
 
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Value.h"
 
 namespace sandbox {
 
@@ -9,8 +10,11 @@ std::optional<SandboxStateFile::Kept> SandboxStateFile::read() const {
     if (!std::filesystem::exists(path_, ec)) return std::nullopt;
     auto text = platform::FileManager::readFile(path_);
     if (!text) throw SandboxStateError("the file cannot be read");
-    Json json = Json::parse(*text, nullptr, false);
-    if (json.is_discarded()) throw SandboxStateError("it is not JSON (cut short?)");
+    // Held to the depth of any JSON from outside: every copy of a part, and the parse itself,
+    // recurses once a level, so a file nested deep enough ends the program at each start.
+    std::optional<Json> parsed = platform::parseJson(*text);
+    if (!parsed) throw SandboxStateError("it is not JSON (cut short?) or nests too deep");
+    Json& json = *parsed;
     if (!json.is_object() || json.value("sandbox_state", Json()) != Json(kFormat))
         throw SandboxStateError("it is not a sandbox state of format " + std::to_string(kFormat));
     Kept kept;

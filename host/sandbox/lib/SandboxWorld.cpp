@@ -1,21 +1,33 @@
 #include "host/sandbox/lib/SandboxWorld.h"
 
+#include <openssl/rand.h>
+
 #include <cstdio>
+#include <stdexcept>
 
 namespace sandbox {
 
 SandboxWorld::SandboxWorld(SandboxData data, std::shared_ptr<platform::Clock> clock, std::uint64_t seed,
-                           std::shared_ptr<PushHub> push, Logger logger)
+                           std::shared_ptr<PushHub> push, Logger logger, bool seededSecrets)
     : data_(std::move(data)),
       clock_(std::move(clock)),
       start_(clock_->now()),
       push_(std::move(push)),
       logger_(std::move(logger)),
       random_(seed),
+      seededSecrets_(seededSecrets),
       couriers_(data_.couriers),
       orders_(data_, start_),
       equipment_(data_.equipment) {
     if (data_.generator.interval > 0) nextSpawn_ = start_ + data_.generator.interval;
+}
+
+std::uint64_t SandboxWorld::secret() {
+    if (seededSecrets_) return random_();
+    std::uint64_t value = 0;
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(&value), sizeof value) != 1)
+        throw std::runtime_error("no random bytes for a secret");
+    return value;
 }
 
 void SandboxWorld::log(const std::string& line) const {

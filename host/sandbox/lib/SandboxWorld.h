@@ -23,8 +23,10 @@ using Logger = std::function<void(const std::string&)>;
 // where they only read.
 class SandboxWorld {
 public:
+    // `seededSecrets`: session tokens and SMS codes follow `seed` too, so that runs repeat;
+    // otherwise they come from the system's random source and cannot be foretold.
     SandboxWorld(SandboxData data, std::shared_ptr<platform::Clock> clock, std::uint64_t seed,
-                 std::shared_ptr<PushHub> push, Logger logger);
+                 std::shared_ptr<PushHub> push, Logger logger, bool seededSecrets = false);
 
     WorldLock& mutex() const { return mutex_; }
     double now() const { return clock_->now(); }
@@ -41,6 +43,8 @@ public:
     // The points shop's items as exchanges leave them.
     std::vector<EquipmentItem>& equipment() { return equipment_; }
     std::mt19937_64& random() { return random_; }
+    // 64 bits for a session token or an SMS code.
+    std::uint64_t secret();
     void log(const std::string& line) const;
 
     // A new open order, announced to every push client.
@@ -78,6 +82,7 @@ private:
     std::shared_ptr<PushHub> push_;
     Logger logger_;
     std::mt19937_64 random_;
+    bool seededSecrets_;
     CourierBook couriers_;
     OrderBook orders_;
     std::vector<EquipmentItem> equipment_;

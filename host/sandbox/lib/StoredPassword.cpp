@@ -106,7 +106,9 @@ const std::string& StoredPassword::encoded() const {
 }
 
 bool StoredPassword::matches(const std::string& password) const {
-    hashPending();
+    if (pending_)
+        return pending_->size() == password.size() &&
+               CRYPTO_memcmp(pending_->data(), password.data(), password.size()) == 0;
     const auto parts = split(encoded_);
     if (!parts) return false;
     const auto hash = derive(password, parts->salt, parts->iterations);
