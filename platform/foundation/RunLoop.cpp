@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 
 namespace platform {
@@ -159,7 +160,11 @@ void RunLoop::fireTimer(const std::shared_ptr<Timer>& timer) {
 
 void RunLoop::runPending() {
     requireMainThread("RunLoop::runPending");
-    for (;;) {
+    runPosted(std::numeric_limits<std::size_t>::max());
+}
+
+void RunLoop::runPosted(std::size_t most) {
+    for (; most > 0; --most) {
         Task task;
         {
             std::lock_guard lock(postedMutex_);
@@ -169,6 +174,11 @@ void RunLoop::runPending() {
         }
         task();
     }
+}
+
+std::size_t RunLoop::postedCount() const {
+    std::lock_guard lock(postedMutex_);
+    return posted_.size();
 }
 
 bool RunLoop::runOneDue(double upTo) {
@@ -230,8 +240,12 @@ double RunLoop::secondsUntilNextDeadline(double fallback) const {
 }
 
 void RunLoop::runDue() {
-    runPending();
-    while (runOneDue(now())) runPending();
+    // A host's pass runs what was posted before it began and what is due by then. What is posted
+    // meanwhile (a task that posts again, a stream that keeps posting from its thread) waits for
+    // the next pass, so that the host gets back to its events and its screen in between.
+    runPosted(postedCount());
+    const double upTo = now();
+    while (runOneDue(upTo)) runPosted(postedCount());
 }
 
 void RunLoop::waitForWork(double maxWait) {

@@ -88,6 +88,8 @@ public:
     void run();
     void stop();
     // Runs what is due now, then waits at most `maxWait` for more; for hosts with their own waits.
+    // Work posted while it runs is left for the next call, so a host that draws between calls
+    // keeps drawing however fast other threads post.
     void runOnce(double maxWait);
     // Seconds until the next deadline (or `fallback` when none); 0 when work is waiting.
     double secondsUntilNextDeadline(double fallback) const;
@@ -145,6 +147,9 @@ private:
     std::thread workerThread_;
     bool workerQuit_ = false;
     void runDue();
+    // Runs at most `most` posted tasks, oldest first.
+    void runPosted(std::size_t most);
+    std::size_t postedCount() const;
     void waitForWork(double maxWait);
     int stopAt_ = 0;  // the depth of the run asked to stop (0: none)
     int runDepth_ = 0;

@@ -167,6 +167,32 @@ TEST(RunLoop, RealClockSkipsMissedRepeatingTicks) {
     std::filesystem::remove_all(process.homeDirectory());
 }
 
+// A host draws between passes of the loop: work that keeps posting more (a task that posts again,
+// a stream's reader asking for its next delivery) must not keep a pass from ending.
+TEST(RunLoop, AHostsPassEndsWhileWorkKeepsBeingPosted) {
+    auto clock = std::make_shared<ManualClock>();
+    platform::Process process({clock, TestProcess::makeTempHome()});
+    auto& loop = process.runLoop();
+    int runs = 0;
+    std::function<void()> again = [&] {
+        ++runs;
+        loop.post(again);
+    };
+    loop.post(again);
+    int due = 0;
+    loop.postAfter(0, [&] { ++due; });
+    loop.runOnce(0);
+    EXPECT_EQ(due, 1);     // what is due still runs in the pass
+    EXPECT_GE(runs, 1);
+    EXPECT_LE(runs, 4);  // a pass runs what was posted before it began, and again after each due task
+    const int before = runs;
+    loop.runOnce(0);
+    EXPECT_GT(runs, before);  // the work left goes on in the next pass
+
+    loop.discardPendingWork();
+    std::filesystem::remove_all(process.homeDirectory());
+}
+
 TEST(RunLoop, TimerOutlivingItsLoopIsHarmless) {
     std::shared_ptr<platform::Timer> timer;
     {
