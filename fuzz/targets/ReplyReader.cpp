@@ -45,10 +45,14 @@ void replyReader(std::string_view bytes) {
     }
     if (data) {
         if (auto record = UserInformationManager::userRecord(*data)) {
-            check(depthOf(*record) <= 1, "a stored user record that is not flat");
-            for (const auto& [key, value] : record->items())
-                check(!value.is_string() || value.get_ref<const std::string&>().size() <= UserInformationManager::kMaxRecordText,
-                      "a stored user record text past its limit");
+            // Kept whole within its size, or as the flat fields the app reads.
+            if (UserInformationManager::recordText(*record).size() > UserInformationManager::kMaxRecordBytes) {
+                check(depthOf(*record) <= 1, "a stored user record past its size that is not flat");
+                for (const auto& [key, value] : record->items())
+                    check(!value.is_string() ||
+                              value.get_ref<const std::string&>().size() <= UserInformationManager::kMaxRecordText,
+                          "a stored user record text past its limit");
+            }
         }
     }
 }

@@ -2,9 +2,12 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Text.h"
@@ -21,11 +24,191 @@ using PlistPtr = std::unique_ptr<void, PlistFree>;
 // Seconds between 1970 and the property lists' epoch (2001-01-01 UTC).
 constexpr double kEpochOffset = 978307200.0;
 
-// libplist reads nested containers recursively, so a file nested deep enough takes the stack. No
-// file of ours nests beyond a few levels: deeper XML, or a binary list with more objects than any
-// file of ours holds (and so could nest that deep), reads as corrupt, before libplist sees it.
-constexpr int kMaxNesting = 512;
+// libplist builds nested containers into a tree and frees it by recursion (even when it gives up on
+// a malformed file), so a file nested deep enough takes the stack. Deeper XML, or a binary list
+// with more objects than any file of ours holds (and so could nest that deep), reads as corrupt
+// before libplist sees it.
+constexpr int kMaxNesting = PropertyList::kMaxNesting;
 constexpr std::uint64_t kMaxBinaryObjects = 8192;
+
+// libplist's XML reader, walked step by step as it walks the text, keeping only how deep its open
+// containers go. What it skips (comments, processing instructions, the doctype, quoted attribute
+// values, leaves' text and CDATA) is skipped here the same way, so a tag hidden in any of them
+// counts no more than it does there; where it stops (an error, the root closed), this stops too.
+// Anything it would reject later reads as corrupt there anyway, so counting too deep is harmless;
+// only counting too shallow is not.
+class XmlNesting {
+public:
+    explicit XmlNesting(std::string_view text) : s_(text) {}
+
+    bool deeperThan(int limit) {
+        int depth = 0;  // containers open
+        // A root container written empty ("<dict/>") still takes what follows it, one level down.
+        enum class Root { None, Open, Empty } root = Root::None;
+        while (pos_ < s_.size()) {
+            skipBlanks();
+            if (pos_ >= s_.size()) break;
+            if (s_[pos_] != '<' || ++pos_ >= s_.size()) return false;
+            if (s_[pos_] == '?') {
+                findText("?>", true);
+                if (!skip("?>")) return false;
+                continue;
+            }
+            if (s_[pos_] == '!') {
+                if (!skipDeclaration()) return false;
+                continue;
+            }
+            Tag tag;
+            if (!readTag(tag)) return false;
+            const std::string_view name = tag.name;
+            if (name == "dict" || name == "array") {
+                if (root == Root::None) root = tag.empty ? Root::Empty : Root::Open;
+                if (!tag.empty && ++depth + (root == Root::Empty) > limit) return true;
+            } else if (isLeaf(name)) {
+                if (!tag.empty && !skipLeafText(tag)) return false;
+                if (root == Root::None) return false;  // a leaf as the root is the whole list
+            } else if (name == "/dict" || name == "/array") {
+                // With nothing open this is an error there; closing the root ends the reading.
+                if (depth == 0 || (--depth == 0 && root == Root::Open)) return false;
+            } else if (name == "plist") {
+                if (tag.empty) return false;
+            } else if (name != "/plist") {
+                return false;
+            }
+        }
+        return false;
+    }
+
+private:
+    struct Tag {
+        std::string_view raw;   // as far as the first blank or bracket
+        std::string_view name;  // as libplist compares it: a C string, and "<x/>" without its slash
+        bool empty = false;
+    };
+
+    static bool isLeaf(std::string_view name) {
+        for (std::string_view leaf : {"key", "string", "integer", "real", "true", "false", "data", "date"})
+            if (name == leaf) return true;
+        return false;
+    }
+
+    bool at(std::string_view word) const { return s_.substr(pos_, word.size()) == word; }
+    std::size_t left() const { return s_.size() - pos_; }
+    bool skip(std::string_view word) {
+        if (!at(word)) return false;
+        pos_ += word.size();
+        return true;
+    }
+
+    void skipBlanks() {
+        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\r' || s_[pos_] == '\n'))
+            ++pos_;
+    }
+    void findChar(char c) { pos_ = std::min(s_.find(c, pos_), s_.size()); }
+    // Stops at the closing quote of a quoted value, or at the end.
+    void skipQuoted() {
+        ++pos_;
+        findChar('"');
+    }
+    // To the first of `chars`; with `quotes`, one inside a double-quoted value does not count.
+    void findNext(std::string_view chars, bool quotes) {
+        while (pos_ < s_.size()) {
+            if (quotes && s_[pos_] == '"') {
+                skipQuoted();
+                if (pos_ >= s_.size()) return;
+            }
+            if (chars.find(s_[pos_]) != std::string_view::npos) return;
+            ++pos_;
+        }
+    }
+    // To `text`; it is not looked for in the last text.size() bytes but found there by skip().
+    void findText(std::string_view text, bool quotes) {
+        while (left() > text.size()) {
+            if (at(text)) return;
+            if (quotes && s_[pos_] == '"') {
+                skipQuoted();
+                if (pos_ >= s_.size()) return;
+            }
+            ++pos_;
+        }
+    }
+
+    // After "<!": a comment or the doctype; anything else is an error.
+    bool skipDeclaration() {
+        if (left() > 3 && skip("!--")) {
+            findText("-->", false);
+            return skip("-->");
+        }
+        if (left() > 8 && skip("!DOCTYPE")) {
+            while (pos_ < s_.size()) {
+                findNext(" \t\r\n[>", true);
+                if (pos_ >= s_.size()) return false;
+                if (s_[pos_] == '[') {
+                    findText("]>", true);
+                    return skip("]>");
+                }
+                if (s_[pos_] == '>') {
+                    ++pos_;
+                    return true;
+                }
+                skipBlanks();
+            }
+        }
+        return false;
+    }
+
+    bool readTag(Tag& tag) {
+        const std::size_t start = pos_;
+        findNext(" \r\n\t<>", false);
+        if (pos_ >= s_.size()) return false;
+        tag.raw = s_.substr(start, pos_ - start);
+        if (s_[pos_] != '>') findNext("<>", true);
+        if (pos_ >= s_.size() || s_[pos_] != '>') return false;
+        tag.name = tag.raw;
+        if (s_[pos_ - 1] == '/') {
+            tag.empty = true;
+            tag.name = tag.name.substr(0, pos_ - start - 1);
+        }
+        tag.name = tag.name.substr(0, tag.name.find('\0'));
+        ++pos_;
+        return true;
+    }
+
+    // A leaf's text up to and past its closing tag: comments and CDATA inside are skipped, any
+    // other tag there is an error.
+    bool skipLeafText(const Tag& tag) {
+        for (;;) {
+            findChar('<');
+            if (pos_ >= s_.size() || ++pos_ >= s_.size()) return false;
+            if (s_[pos_] == '/') break;
+            if (s_[pos_] != '!' || ++pos_ + 1 >= s_.size()) return false;
+            if (skip("--")) {
+                findText("-->", false);
+                if (!skip("-->")) return false;
+            } else if (skip("[")) {
+                if (left() <= 8 || !skip("CDATA[")) return false;
+                findText("]]>", false);
+                if (!skip("]]>")) return false;
+            } else {
+                return false;
+            }
+        }
+        ++pos_;
+        // The closing name is compared as C strings are, over the opening tag's whole length.
+        if (left() <= tag.raw.size()) return false;
+        const std::size_t compared = std::min(tag.raw.size(), tag.name.size() + 1);
+        for (std::size_t i = 0; i < compared; ++i)
+            if (s_[pos_ + i] != (i < tag.name.size() ? tag.name[i] : '\0')) return false;
+        pos_ += tag.raw.size();
+        skipBlanks();
+        if (pos_ >= s_.size() || s_[pos_] != '>') return false;
+        ++pos_;
+        return true;
+    }
+
+    std::string_view s_;
+    std::size_t pos_ = 0;
+};
 
 bool nestsTooDeep(std::string_view bytes) {
     if (bytes.starts_with("bplist00")) {
@@ -37,21 +220,7 @@ bool nestsTooDeep(std::string_view bytes) {
             objects = (objects << 8) | static_cast<unsigned char>(bytes[i]);
         return objects > kMaxBinaryObjects;
     }
-    int depth = 0;
-    for (std::size_t i = bytes.find('<'); i != std::string_view::npos; i = bytes.find('<', i + 1)) {
-        const bool closing = i + 1 < bytes.size() && bytes[i + 1] == '/';
-        std::string_view name = bytes.substr(i + (closing ? 2 : 1), 5);
-        const bool container = name.starts_with("array") || name.starts_with("dict");
-        if (!container) continue;
-        if (closing) {
-            --depth;
-            continue;
-        }
-        const std::size_t end = bytes.find('>', i);
-        if (end != std::string_view::npos && bytes[end - 1] == '/') continue;  // <array/> holds nothing
-        if (++depth > kMaxNesting) return true;
-    }
-    return false;
+    return XmlNesting(bytes).deeperThan(kMaxNesting);
 }
 
 plist_t toNode(const Json& v) {
@@ -169,20 +338,47 @@ std::optional<Json> fromNode(plist_t node, int depth = 0) {
     }
 }
 
+// The value in `bytes`, or none with the reason in `problem`.
+std::optional<Json> parse(std::string_view bytes, std::string& problem) {
+    if (bytes.size() > std::numeric_limits<uint32_t>::max()) {
+        problem = "it is larger than a property list can be";
+        return std::nullopt;
+    }
+    if (nestsTooDeep(bytes)) {
+        problem = "it nests deeper than " + std::to_string(kMaxNesting) + " levels";
+        return std::nullopt;
+    }
+    plist_t root = nullptr;
+    if (!bytes.empty()) plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
+    PlistPtr owner(root);
+    auto value = root ? fromNode(root) : std::nullopt;
+    if (!value) problem = "it is not a property list (malformed or cut short)";
+    return value;
+}
+
 }  // namespace
 
-bool PropertyList::isPropertyList(const Json& v) {
-    switch (v.type()) {
-        case Json::value_t::object:
-        case Json::value_t::array:
-            for (const auto& item : v)
-                if (!isPropertyList(item)) return false;
-            return true;
-        case Json::value_t::null:
-        case Json::value_t::discarded: return false;
-        case Json::value_t::number_float: return std::isfinite(v.get<double>());
-        default: return true;
+bool PropertyList::isPropertyList(const Json& value) {
+    // Walked without recursion: a value built in code may nest as deep as memory allows.
+    std::vector<std::pair<const Json*, int>> pending{{&value, 0}};
+    while (!pending.empty()) {
+        auto [v, depth] = pending.back();
+        pending.pop_back();
+        switch (v->type()) {
+            case Json::value_t::object:
+            case Json::value_t::array:
+                if (depth >= kMaxNesting) return false;
+                for (const auto& item : *v) pending.emplace_back(&item, depth + 1);
+                break;
+            case Json::value_t::null:
+            case Json::value_t::discarded: return false;
+            case Json::value_t::number_float:
+                if (!std::isfinite(v->get<double>())) return false;
+                break;
+            default: break;
+        }
     }
+    return true;
 }
 
 std::optional<std::string> PropertyList::toXml(const Json& value) {
@@ -199,13 +395,24 @@ std::optional<std::string> PropertyList::toXml(const Json& value) {
 }
 
 std::optional<Json> PropertyList::fromData(std::string_view bytes) {
-    if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max() || nestsTooDeep(bytes))
-        return std::nullopt;
-    plist_t root = nullptr;
-    plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
-    PlistPtr owner(root);
-    if (!root) return std::nullopt;
-    return fromNode(root);
+    std::string problem;
+    return parse(bytes, problem);
+}
+
+PropertyList::Contents PropertyList::read(const std::filesystem::path& path, std::uint64_t maxBytes) {
+    Contents contents;
+    if (!FileManager::fileExists(path)) return contents;
+    if (auto size = FileManager::fileSize(path); size && *size > maxBytes) {
+        contents.problem = "it is larger than " + std::to_string(maxBytes) + " bytes";
+        return contents;
+    }
+    auto bytes = FileManager::readFile(path);
+    if (!bytes) {
+        contents.problem = "it cannot be read as a file";
+        return contents;
+    }
+    contents.value = parse(*bytes, contents.problem);
+    return contents;
 }
 
 std::optional<Json> PropertyList::readFile(const std::filesystem::path& path) {

@@ -3,6 +3,8 @@
 #include <cctype>
 
 #include "platform/foundation/BundleInfo.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -17,10 +19,43 @@ std::shared_ptr<UserDefaults> UserDefaults::standardUserDefaults() {
     });
 }
 
-UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {
-    // A missing, corrupt or truncated file (or one whose root is not a dictionary) reads as empty.
-    // It is not rewritten here: only the next change replaces it.
-    if (auto stored = PropertyList::readFile(file_); stored && stored->is_object()) values_ = std::move(*stored);
+UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) { load(); }
+
+std::filesystem::path UserDefaults::unreadableFile() const {
+    auto aside = file_;
+    aside += ".unreadable";
+    return aside;
+}
+
+void UserDefaults::load() {
+    auto stored = PropertyList::read(file_, kMaxFileBytes);
+    std::string problem = std::move(stored.problem);
+    if (stored.value) {
+        if (!stored.value->is_object()) {
+            problem = "it is not a dictionary";
+        } else if (stored.value->size() > kMaxKeys) {
+            problem = "it holds more than " + std::to_string(kMaxKeys) + " keys";
+        } else {
+            values_ = std::move(*stored.value);
+            return;
+        }
+    }
+    if (!problem.empty()) setAside(problem);
+}
+
+void UserDefaults::setAside(const std::string& problem) {
+    // The first change would replace the file whole: what it held goes aside first, for people.
+    const auto aside = unreadableFile();
+    std::error_code error;
+    std::filesystem::rename(file_, aside, error);
+    std::string line = "the user defaults in " + file_.string() + " cannot be read (" + problem + "): started empty; ";
+    if (error) {
+        keepFile_ = true;
+        line += "the file could not be moved aside (" + error.message() + "), so nothing is written over it";
+    } else {
+        line += "the unreadable file is now " + aside.string();
+    }
+    Log::line(line);
 }
 
 UserDefaults::~UserDefaults() { synchronize(); }
@@ -33,7 +68,14 @@ bool UserDefaults::setObject(const Json& value, const std::string& key) {
         return true;
     }
     if (!PropertyList::isPropertyList(value)) return false;
-    values_[key] = value;
+    auto found = values_.find(key);
+    if (found != values_.end()) {
+        if (*found == value) return true;
+        *found = value;
+    } else {
+        if (values_.size() >= kMaxKeys) return false;
+        values_[key] = value;
+    }
     changed();
     return true;
 }
@@ -104,7 +146,16 @@ std::optional<std::string> UserDefaults::dataForKey(std::string_view key) const 
 }
 
 bool UserDefaults::write() {
-    if (PropertyList::writeFile(file_, values_, 0600)) dirty_ = false;
+    if (keepFile_) return false;
+    auto xml = PropertyList::toXml(values_);
+    if (!xml) return false;
+    if (xml->size() > kMaxFileBytes) {
+        // Written, it would read back as unreadable and be set aside, session and all.
+        Log::line("the user defaults were not written to " + file_.string() + ": " + std::to_string(xml->size()) +
+                  " bytes, past the " + std::to_string(kMaxFileBytes) + " that are read back");
+        return false;
+    }
+    if (FileManager::writeAtomically(file_, *xml, 0600)) dirty_ = false;
     return !dirty_;
 }
 

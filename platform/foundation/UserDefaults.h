@@ -15,10 +15,18 @@ namespace platform {
 // file (an XML property list at <home>/Library/Preferences/<BundleInfo::identifier>.plist, written
 // atomically with mode 0600) takes the changes once at the end of the run-loop turn that made
 // them, so a burst of changes costs one write; synchronize() writes at once, and what is still
-// waiting when the store goes is written then. A corrupt or truncated file reads as empty and is
-// left as it is until the next change replaces it.
+// waiting when the store goes is written then. A change that stores what is already there is no
+// change. A file that cannot be read (corrupt, truncated, not a dictionary, or past the caps
+// below) is moved aside to <file>.unreadable (replacing an older one) and the store starts empty;
+// the log says so. Should it not move, it is left as it is and nothing is written over it.
 class UserDefaults {
 public:
+    // What a file may hold to be read: every change writes it whole, so a file past these would
+    // make each write slow, and no store of ours comes near them. The store itself keeps within
+    // them: a new key past kMaxKeys is refused, and a write past kMaxFileBytes is not made.
+    static constexpr std::uint64_t kMaxFileBytes = 1 << 20;
+    static constexpr std::size_t kMaxKeys = 1024;
+
     // The current Process's defaults, over its sandbox folder.
     static std::shared_ptr<UserDefaults> standardUserDefaults();
 
@@ -30,7 +38,8 @@ public:
     // nullptr when the key is absent.
     const Json* objectForKey(std::string_view key) const;
     // Stores `value` under `key`. A JSON null removes the key (the phone's nil). Returns false and
-    // changes nothing when `value` holds a null inside (not a property list).
+    // changes nothing when `value` is not a property list (PropertyList::isPropertyList) or when
+    // the key is new and the store already holds kMaxKeys.
     bool setObject(const Json& value, const std::string& key);
     void removeObjectForKey(const std::string& key);
 
@@ -59,11 +68,17 @@ public:
     // Every key and value, as one JSON object.
     const Json& dictionaryRepresentation() const { return values_; }
     const std::filesystem::path& file() const { return file_; }
+    // Where a file that could not be read is moved.
+    std::filesystem::path unreadableFile() const;
 
 private:
+    void load();
+    void setAside(const std::string& problem);
     bool write();
     void changed();
     std::filesystem::path file_;
+    // A file that could not be read, nor moved aside: kept as it is, never written over.
+    bool keepFile_ = false;
     Json values_ = Json::object();
     bool dirty_ = false;
     bool writeScheduled_ = false;

@@ -234,18 +234,22 @@ void AppManager::alertViewClickedButtonAtIndex(const std::shared_ptr<platform::A
 // ---- crash record --------------------------------------------------------------------------
 
 void AppManager::checkErrorLog() {
+    // Read at every launch and left in place: it is the only record of the last crash.
     const auto path = platform::FileManager::documentsDirectory() / UncaughtExceptionHandler::kRecordFileName;
-    auto record = platform::PropertyList::readFile(path);
-    if (!record || !record->is_object()) return;
+    auto stored = platform::PropertyList::read(path, UncaughtExceptionHandler::kMaxRecordBytes);
+    if (!stored.value || !stored.value->is_object()) {
+        if (stored.value) stored.problem = "it is not a dictionary";
+        if (!stored.problem.empty())
+            platform::Log::line("skipped the crash record " + path.string() + ": " + stored.problem);
+        return;
+    }
     std::string text;
     try {
-        text = record->dump(2);
+        text = stored.value->dump(2);
     } catch (const Json::exception&) {
         return;  // a record that is not JSON text (bad UTF-8) is left alone, as one that is not a dictionary
     }
     reportError(text);
-    // Reported once: left in place, the same crash would be reported again at every launch.
-    platform::FileManager::removeItem(path);
 }
 
 void AppManager::reportError(const std::string&) {}

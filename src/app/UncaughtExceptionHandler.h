@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -31,6 +32,9 @@ class UncaughtExceptionHandler : public platform::AlertViewDelegate,
 public:
     static constexpr int kMaxCrashes = 10;
     static constexpr const char* kRecordFileName = "Exception.plist";
+    // The most of a record the next launches read: a signal's record is a few kilobytes, an
+    // exception's grows with its reason and information, and it is read again at every launch.
+    static constexpr std::uint64_t kMaxRecordBytes = 1 << 20;
 
     // The one recorder of the current process; the first call installs the hooks.
     static std::shared_ptr<UncaughtExceptionHandler> shareInstance();

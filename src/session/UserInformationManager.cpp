@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <set>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
@@ -28,13 +30,30 @@ std::optional<std::string> fieldForSetter(std::string_view setter) {
     return field;
 }
 
-// The user record is persisted as compact JSON text; text the app was given that is not valid
-// UTF-8 is written with replacement characters rather than refused.
-std::string compactJson(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
-
 bool keptInRecord(const Json& value) {
     if (value.is_string()) return value.get_ref<const std::string&>().size() <= UserInformationManager::kMaxRecordText;
     return value.is_number() || value.is_boolean() || value.is_null();
+}
+
+// Walked without recursion, and only as deep as `limit`: a value built in code may nest as deep as
+// memory allows, and printing it would recurse as deep.
+bool nestsDeeperThan(const Json& value, int limit) {
+    std::vector<std::pair<const Json*, int>> pending{{&value, 1}};
+    while (!pending.empty()) {
+        auto [v, depth] = pending.back();
+        pending.pop_back();
+        if (!v->is_structured()) continue;
+        if (depth > limit) return true;
+        for (const auto& item : *v) pending.emplace_back(&item, depth + 1);
+    }
+    return false;
+}
+
+Json listedFields(const Json& data) {
+    Json record = Json::object();
+    for (const char* field : UserInformationManager::kUserRecordFields)
+        if (auto it = data.find(field); it != data.end() && keptInRecord(*it)) record[field] = *it;
+    return record;
 }
 
 }  // namespace
@@ -47,10 +66,21 @@ UserInformationManager::UserInformationManager() = default;
 
 std::optional<Json> UserInformationManager::userRecord(const Json& data) {
     if (!data.is_object()) return std::nullopt;
-    Json record = Json::object();
-    for (const char* field : kUserRecordFields)
-        if (auto it = data.find(field); it != data.end() && keptInRecord(*it)) record[field] = *it;
-    return record;
+    if (nestsDeeperThan(data, platform::kMaxJsonDepth)) {
+        platform::Log::line("the user record nests deeper than " + std::to_string(platform::kMaxJsonDepth) +
+                            " levels: only the fields the app reads are kept");
+        return listedFields(data);
+    }
+    if (const std::size_t size = recordText(data).size(); size > kMaxRecordBytes) {
+        platform::Log::line("the user record is " + std::to_string(size) + " bytes, past the " +
+                            std::to_string(kMaxRecordBytes) + " kept: only the fields the app reads are kept");
+        return listedFields(data);
+    }
+    return data;
+}
+
+std::string UserInformationManager::recordText(const Json& record) {
+    return record.dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
 std::string UserInformationManager::description() const {
@@ -65,7 +95,7 @@ void UserInformationManager::setValueForSetter(std::string_view setterName, cons
         throw std::invalid_argument(
             platform::format("Object %@ does not have setter %@", description(), std::string(setterName)));
     }
-    // The user record keeps only what the app reads; anything else is no record at all.
+    // Anything but a dictionary is no record at all.
     std::optional<Json> record;
     if (*field == "userData" && value) {
         record = userRecord(*value);
@@ -82,12 +112,11 @@ void UserInformationManager::setValueForSetter(std::string_view setterName, cons
     if (!value) {
         defaults->removeObjectForKey(*field);
     } else if (*field == "userData") {
-        defaults->setObject(Json(compactJson(*value)), *field);
+        defaults->setObject(Json(recordText(*value)), *field);
     } else {
         defaults->setObject(*value, *field);
     }
-    // The defaults write the file once at the end of this turn: the handful of fields that a
-    // login or a fix sets together cost one write, not one each.
+    defaults->synchronize();
 }
 
 UserInformationManager::Text UserInformationManager::text(const std::string& field) const {

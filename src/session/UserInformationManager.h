@@ -9,8 +9,9 @@
 #include "platform/foundation/Value.h"
 
 // The courier's session (courier id, server token, the user record of the last login) and the last
-// known position and address. Every value is written through to the user defaults at once, under
-// the field's own name, so that the session survives a restart.
+// known position and address. Every value is written through to the user defaults under the
+// field's own name, and the defaults are synchronised at once, so that a crash or a kill right
+// after a login, a logout or a fix loses none of it.
 class UserInformationManager {
 public:
     static std::shared_ptr<UserInformationManager> shardUIManager();
@@ -58,18 +59,21 @@ public:
     void restoreSession();
     void restoreCoordinates();
 
-    // The fields of the user record that the app reads. Only these are kept, in memory and in the
-    // defaults, and only as texts of at most kMaxRecordText bytes, numbers, booleans or null, so
-    // whatever the server sends, the record stays small and flat. A screen that reads another field
-    // adds it here.
+    // The user record is the login reply's whole "data" object, kept in memory and stored as
+    // pretty-printed JSON text, up to kMaxRecordBytes of that text. A larger record, or one nested
+    // deeper than the JSON reader takes back, is kept as the fields below only (texts of at most
+    // kMaxRecordText bytes, numbers, booleans or null), and logged: the defaults file is written
+    // whole at every change.
+    static constexpr std::size_t kMaxRecordBytes = 64 * 1024;
     static constexpr std::array<const char*, 16> kUserRecordFields = {
         "user_id", "server_sign", "users_id", "user_name", "is_authentication", "integral",
         "user_phone", "user_header", "user_birthday", "user_gender", "level", "user_score",
         "experience", "max_experience", "user_order_total", "user_order_price"};
     static constexpr std::size_t kMaxRecordText = 4096;
-    // The part of a login or session-check "data" object that is kept; none for anything but an
-    // object.
+    // The record kept of a login or session-check "data" object; none for anything but an object.
     static std::optional<platform::Json> userRecord(const platform::Json& data);
+    // The record's stored form: pretty-printed JSON text, malformed UTF-8 written as U+FFFD.
+    static std::string recordText(const platform::Json& record);
 
     static constexpr const char* kDefaultLatitude = "30.67";
     static constexpr const char* kDefaultLongitude = "104.06";

@@ -2,8 +2,10 @@
 
 #include "api/AppManager.h"
 #include "app/AppDelegate.h"
+#include "app/UncaughtExceptionHandler.h"
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/Application.h"
 #include "session/UserInformationManager.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/HostileValues.h"
 
 using platform::Json;
 using platform::NetworkStatus;
@@ -121,27 +124,61 @@ TEST(InitParam, LocationDeniedShowsItsToastForThreeSeconds) {
     EXPECT_TRUE(app.toastTexts().empty());
 }
 
-TEST(InitParam, ACrashRecordIsReportedAtTheNextLaunchOnlyAndOneThatCannotBeReadIsLeftAlone) {
-    const auto record = [](const std::string& bytes) {
-        return [bytes](AppHarness&) {
-            auto path = platform::FileManager::documentsDirectory() / "Exception.plist";
-            platform::FileManager::createDirectory(path.parent_path());
-            ASSERT_TRUE(platform::FileManager::writeAtomically(path, bytes));
-        };
-    };
+// The record of the last crash is read at every launch and stays where the crash left it: it is
+// the only one there is. One that cannot be read, or is larger than is read, is skipped.
+TEST(InitParam, ACrashRecordStaysInPlaceAndOneThatCannotBeReadIsSkipped) {
+    using testing_support::repeated;
     const std::string good = *platform::PropertyList::toXml(Json{{"name", "std::out_of_range"}, {"reason", "vector"}});
     const std::string badText = *platform::PropertyList::toXml(Json{{"name", "\xff\xfe"}});
-    struct Case {
-        std::string bytes;
-        bool reported;
+    // Closing tags in a comment hid how deep the arrays after it go, and the launch crashed.
+    auto deepInComment = [](std::size_t levels) {
+        return "<plist><dict><key>info</key><!--" + repeated("</array>", levels) + "-->" +
+               testing_support::nestedText(levels, "<array>", "", "</array>") + "</dict></plist>";
     };
-    for (const Case& c : {Case{good, true}, Case{badText, true}, Case{"<plist><dict><key>x", false}, Case{"", false}}) {
-        AppHarness app({.beforeLaunch = record(c.bytes)});
-        EXPECT_TRUE(app.delegate->appManager()) << "launch went on";
-        auto kept = platform::FileManager::readFile(platform::FileManager::documentsDirectory() / "Exception.plist");
-        // Left in place, a reported crash would be reported again at every launch.
-        EXPECT_EQ(kept, c.reported ? std::nullopt : std::optional<std::string>(c.bytes));
+    const std::string huge = *platform::PropertyList::toXml(
+        Json{{"name", "std::runtime_error"}, {"reason", std::string(UncaughtExceptionHandler::kMaxRecordBytes, 'r')}});
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* skipped;  // what the log says, or none when it was read
+    };
+    const Case cases[] = {
+        {"a record", good, nullptr},
+        {"a record with malformed text", badText, nullptr},
+        {"cut short", "<plist><dict><key>x", "malformed"},
+        {"empty", "", "malformed"},
+        {"a list", *platform::PropertyList::toXml(Json::array({"x"})), "not a dictionary"},
+        {"closing tags hidden in a comment", deepInComment(600), "deeper than"},
+        {"the same, as deep as crashed the launch", deepInComment(300000), "larger than"},
+        {"larger than is read", huge, "larger than"},
+    };
+    const auto home = testing_support::TestProcess::makeTempHome();
+    const auto path = home / "Documents" / UncaughtExceptionHandler::kRecordFileName;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::create_directories(path.parent_path());
+        ASSERT_TRUE(platform::FileManager::writeAtomically(path, c.bytes));
+        for (int launch = 0; launch < 2; ++launch) {
+            std::vector<std::string> logged;
+            AppHarness app(home, {.beforeLaunch = [&](AppHarness&) {
+                               platform::Log::setSink([&](const std::string& line) { logged.push_back(line); });
+                           }});
+            EXPECT_TRUE(app.delegate->appManager()) << "launch went on";
+            EXPECT_EQ(platform::FileManager::readFile(path), c.bytes);
+            std::vector<std::string> aboutTheRecord;
+            for (const auto& line : logged)
+                if (line.find(UncaughtExceptionHandler::kRecordFileName) != std::string::npos)
+                    aboutTheRecord.push_back(line);
+            platform::Log::setSink(nullptr);
+            if (!c.skipped) {
+                EXPECT_TRUE(aboutTheRecord.empty());
+            } else {
+                ASSERT_EQ(aboutTheRecord.size(), 1u);
+                EXPECT_NE(aboutTheRecord[0].find(c.skipped), std::string::npos) << aboutTheRecord[0];
+            }
+        }
     }
+    std::filesystem::remove_all(home);
 }
 
 // ---- version check ------------------------------------------------------------------------------

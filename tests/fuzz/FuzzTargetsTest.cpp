@@ -39,6 +39,12 @@ std::vector<std::string> seeds(const std::string& target) {
 
 using testing_support::nestedText;
 
+std::string manyKeys(std::size_t count) {
+    std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>";
+    for (std::size_t i = 0; i < count; ++i) xml += "<key>k" + std::to_string(i) + "</key><true/>";
+    return xml + "</dict></plist>";
+}
+
 // One change of the kinds that found the faults: flipped and inserted bytes, a piece repeated,
 // the text cut short, nesting opened, two seeds spliced.
 std::string mutate(const std::vector<std::string>& pool, std::mt19937_64& random) {
@@ -94,19 +100,26 @@ std::vector<Case> cases() {
     return {
         {"reply_reader",
          fuzz::replyReader,
-         {"{\"code\":10000,\"data\":{\"version_code\":99999,\"version_desc\":" + nestedText(300000, "[", "1", "]") + "}}",
-          "{\"code\":20011,\"data\":{\"user_id\":\"1\",\"user_name\":" + nestedText(10000, "{\"a\":", "\"x\"", "}") + "}}",
+         {"{\"code\":10000,\"data\":{\"version_code\":99999,\"version_desc\":" + nestedText(300000, "[", "1", "]") +
+              "}}",
+          "{\"code\":20011,\"data\":{\"user_id\":\"1\",\"user_name\":" + nestedText(10000, "{\"a\":", "\"x\"", "}") +
+              "}}",
           "{\"code\":10000,\"data\":{\"lists\":[{\"shop_name\":\"" + std::string(100000, 'a') + "\"}]}}"}},
         {"push_payload",
          fuzz::pushPayload,
-         {"{\"type\":\"single\",\"title\":" + nestedText(100000, "[", "\"t\"", "]") + "}\n",
-          std::string(200000, '{')}},
+         {"{\"type\":\"single\",\"title\":" + nestedText(100000, "[", "\"t\"", "]") + "}\n", std::string(200000, '{')}},
         {"stored_defaults",
          fuzz::storedDefaults,
          {"<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>userData</key><string>" +
               nestedText(10000, "[", "1", "]") + "</string></dict></plist>",
-          "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key>" + nestedText(300000, "<array>", "", "</array>") +
-              "</dict></plist>"}},
+          "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key>" +
+              nestedText(300000, "<array>", "", "</array>") + "</dict></plist>",
+          // Closing tags in a comment hid the arrays' depth from the check: a crash at every launch.
+          "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><!-- " +
+              testing_support::repeated("</array>", 300000) + " -->" + nestedText(300000, "<array>", "", "</array>") +
+              "</dict></plist>",
+          // A million keys, every write of them whole: the app froze once its hall appeared.
+          manyKeys(1000000)}},
     };
 }
 

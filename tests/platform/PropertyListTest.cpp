@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/FileManager.h"
 #include "tests/support/HostileValues.h"
+#include "tests/support/TestProcess.h"
 
 using platform::Json;
 using platform::PropertyList;
@@ -61,6 +63,12 @@ TEST(PropertyList, RefusesWhatItCannotHoldAndBadInput) {
     EXPECT_FALSE(PropertyList::toXml(Json{{"a", nullptr}}));
     EXPECT_FALSE(PropertyList::toXml(Json::array({1, nullptr})));
     EXPECT_FALSE(PropertyList::toXml(Json(std::nan(""))));
+    // What is written must read back: no deeper than the reader takes.
+    const auto deepest = PropertyList::toXml(testing_support::nestedValue(PropertyList::kMaxNesting));
+    ASSERT_TRUE(deepest);
+    EXPECT_EQ(PropertyList::fromData(*deepest), testing_support::nestedValue(PropertyList::kMaxNesting));
+    EXPECT_FALSE(PropertyList::toXml(testing_support::nestedValue(PropertyList::kMaxNesting + 1)));
+    EXPECT_FALSE(PropertyList::toXml(testing_support::nestedValue(300000, true)));
     for (const std::string& bad : {std::string(), std::string("not a plist"), std::string("<plist><dict><key>a</key>"),
                                    std::string("bplist00\x01\x02", 10)})
         EXPECT_FALSE(PropertyList::fromData(bad)) << bad;
@@ -93,6 +101,73 @@ TEST(PropertyList, FilesNestedPastAnyOfOursReadAsCorrupt) {
         {"binary, a billion objects", binary(1000000000), false},
     };
     for (const auto& c : cases) EXPECT_EQ(PropertyList::fromData(c.bytes).has_value(), c.read) << c.name;
+}
+
+// The nesting is read as the parser reads the text: a closing tag that it skips (in a comment, a
+// processing instruction, the doctype, a quoted attribute value, a leaf's text or CDATA) closes
+// nothing, and an opening tag there opens nothing. A file that hid its depth so crashed in
+// libplist at every read.
+TEST(PropertyList, NestingIsReadAsTheParserReadsIt) {
+    using testing_support::nestedText;
+    using testing_support::repeated;
+    const std::size_t deep = 300000;
+    auto inDict = [](const std::string& body) {
+        return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key>" + body + "</dict></plist>";
+    };
+    const std::string closes = repeated("</array>", deep);
+    auto emptyArraysIn = [](std::size_t levels) {
+        Json v = Json::array();
+        for (std::size_t i = 1; i < levels; ++i) v = Json::array({std::move(v)});
+        return v;
+    };
+    const std::string arrays = nestedText(deep, "<array>", "", "</array>");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<Json> read;
+    };
+    const Case cases[] = {
+        {"closing tags in a comment", inDict("<!-- " + closes + " -->" + arrays), std::nullopt},
+        {"closing tags in a processing instruction", inDict("<?x " + closes + " ?>" + arrays), std::nullopt},
+        {"closing tags in the doctype", inDict("<!DOCTYPE x [ " + closes + " ]>" + arrays), std::nullopt},
+        {"closing tags in CDATA", inDict("<string><![CDATA[" + closes + "]]></string><key>b</key>" + arrays),
+         std::nullopt},
+        {"closing tags in a comment in a text", inDict("<string>t<!--" + closes + "--></string><key>b</key>" + arrays),
+         std::nullopt},
+        {"closing tags in quoted attributes", inDict(repeated("<array x=\"</array>\">", deep)), std::nullopt},
+        {"names cut short by a NUL", inDict(repeated(std::string("<array\0x>", 9), deep)), std::nullopt},
+        {"a root written empty takes what follows", "<plist><array/><array></array>" + arrays + "</plist>",
+         std::nullopt},
+        {"opening tags in a comment", inDict("<!--" + repeated("<array>", 600) + "--><true/>"), Json{{"a", true}}},
+        {"opening tags in CDATA", inDict("<string><![CDATA[" + repeated("<dict>", 600) + "]]></string>"),
+         Json{{"a", repeated("<dict>", 600)}}},
+        {"quoted brackets in attributes", inDict("<array x=\"<dict>\" y=\"/>\"><integer>1</integer></array>"),
+         Json{{"a", Json::array({1})}}},
+        {"arrays 500 deep beside a comment", inDict("<!-- </array> -->" + nestedText(500, "<array>", "", "</array>")),
+         Json{{"a", emptyArraysIn(500)}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PropertyList::fromData(c.bytes), c.read);
+    }
+}
+
+TEST(PropertyList, AFileIsReadWithinItsSizeAndSaysWhyNot) {
+    const auto home = testing_support::TestProcess::makeTempHome();
+    const auto file = home / "a.plist";
+    EXPECT_EQ(PropertyList::read(file, 100).value, std::nullopt);
+    EXPECT_EQ(PropertyList::read(file, 100).problem, "") << "a missing file is no problem";
+
+    const std::string small = *PropertyList::toXml(Json{{"k", "v"}});
+    ASSERT_TRUE(platform::FileManager::writeAtomically(file, small));
+    EXPECT_EQ(PropertyList::read(file, small.size()).value, (Json{{"k", "v"}}));
+    const auto over = PropertyList::read(file, small.size() - 1);
+    EXPECT_EQ(over.value, std::nullopt);
+    EXPECT_NE(over.problem.find("larger than"), std::string::npos) << over.problem;
+
+    ASSERT_TRUE(platform::FileManager::writeAtomically(file, small.substr(0, small.size() / 2)));
+    EXPECT_NE(PropertyList::read(file, 1 << 20).problem.find("malformed"), std::string::npos);
+    std::filesystem::remove_all(home);
 }
 
 }  // namespace

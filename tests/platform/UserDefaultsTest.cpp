@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/PropertyList.h"
+#include "tests/support/HostileValues.h"
 #include "tests/support/TestProcess.h"
 
 using platform::FileManager;
@@ -25,6 +27,7 @@ protected:
         body(*UserDefaults::standardUserDefaults());
     }
     std::filesystem::path file() const { return home / "Library/Preferences/com.courier.app.plist"; }
+    std::filesystem::path aside() const { return home / "Library/Preferences/com.courier.app.plist.unreadable"; }
     std::filesystem::path home;
 };
 
@@ -101,20 +104,133 @@ TEST_F(UserDefaultsTest, RefusesValuesWithNullInside) {
     });
 }
 
-TEST_F(UserDefaultsTest, CorruptFileReadsEmptyAndIsLeftUntilNextWrite) {
-    launch([&](UserDefaults& d) { d.setString("7", "userID"); });
-    auto whole = FileManager::readFile(file()).value();
-    for (const std::string& bad : {whole.substr(0, whole.size() / 2), std::string("\x00garbage", 8),
-                                   std::string("<plist><array>"), std::string()}) {
-        ASSERT_TRUE(FileManager::writeAtomically(file(), bad, 0600));
-        launch([&](UserDefaults& d) {
-            EXPECT_EQ(d.objectForKey("userID"), nullptr);
-            EXPECT_TRUE(d.synchronize());
-            EXPECT_EQ(FileManager::readFile(file()), bad) << "the damaged file was rewritten before any change";
-        });
+// A file the store cannot read is moved aside whole before anything could replace it, and the log
+// says where: a session in a file with one bad entry, or cut short, is never silently lost.
+TEST_F(UserDefaultsTest, AnUnreadableFileGoesAsideWholeAndTheStoreStartsEmpty) {
+    using testing_support::repeated;
+    // A courier's defaults, 17 keys, as the app writes them.
+    Json session = {{"userID", "7"},
+                    {"userSign", "sign-7"},
+                    {"userData", "{\n  \"user_name\": \"张三\"\n}"},
+                    {"currentLatitude", "30.67"},
+                    {"currentLongitude", "104.06"},
+                    {"grabTimes", "3"},
+                    {"doneNews", "[]"},
+                    {"firstLaunched1.0", true},
+                    {"showUserLead_01", true},
+                    {"showUserLead_02", true},
+                    {"saveimgUrl", "http://127.0.0.1/a.png"},
+                    {"openTime", "2026-12-12"},
+                    {"ifTodayOpen", "1"},
+                    {"currentFullLoc", "成都"},
+                    {"currentLoc", "天府大道"},
+                    {"currentCity", "成都市"},
+                    {"currentArea", "高新区"}};
+    const std::string whole = *platform::PropertyList::toXml(session);
+    std::string oneBadEntry = whole;
+    oneBadEntry.replace(oneBadEntry.find("高新区"), std::string("高新区").size(), "高新区&bogus;");
+    auto keys = [](std::size_t count) {
+        Json many = Json::object();
+        for (std::size_t i = 0; i < count; ++i) many["k" + std::to_string(i)] = true;
+        return *platform::PropertyList::toXml(many);
+    };
+    auto deepInComment = [](std::size_t levels) {
+        return "<plist><dict><key>a</key><!--" + repeated("</array>", levels) + "-->" +
+               testing_support::nestedText(levels, "<array>", "", "</array>") + "</dict></plist>";
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"one unreadable entry", oneBadEntry, "malformed"},
+        {"cut short", whole.substr(0, whole.size() / 2), "malformed"},
+        {"garbage", std::string("\x00garbage", 8), "malformed"},
+        {"empty", "", "malformed"},
+        {"a list, not a dictionary", *platform::PropertyList::toXml(Json::array({"7"})), "not a dictionary"},
+        {"one key too many", keys(UserDefaults::kMaxKeys + 1), "more than 1024 keys"},
+        {"larger than is read",
+         *platform::PropertyList::toXml(Json{{"userID", std::string(UserDefaults::kMaxFileBytes, 'x')}}),
+         "larger than 1048576 bytes"},
+        {"closing tags hidden in a comment", deepInComment(600), "deeper than 512 levels"},
+        {"the same, as deep as crashed the launch", deepInComment(300000), "larger than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(file().parent_path());
+        ASSERT_TRUE(FileManager::writeAtomically(file(), c.bytes, 0600));
+        std::vector<std::string> logged;
+        {
+            testing_support::TestProcess process(home);
+            platform::Log::setSink([&](const std::string& line) { logged.push_back(line); });
+            auto d = UserDefaults::standardUserDefaults();
+            EXPECT_TRUE(d->dictionaryRepresentation().empty());
+            d->setString("8", "userID");  // the file it replaces is already aside
+            EXPECT_TRUE(d->synchronize());
+            platform::Log::setSink(nullptr);
+        }
+        EXPECT_EQ(FileManager::readFile(aside()), c.bytes);
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find(c.why), std::string::npos) << logged[0];
+        EXPECT_NE(logged[0].find(aside().string()), std::string::npos) << logged[0];
+        launch([&](UserDefaults& d) { EXPECT_EQ(d.stringForKey("userID"), "8"); });
+        EXPECT_EQ(FileManager::readFile(aside()), c.bytes) << "a later launch leaves it";
     }
-    launch([&](UserDefaults& d) { d.setString("8", "userID"); });
-    launch([&](UserDefaults& d) { EXPECT_EQ(d.stringForKey("userID"), "8"); });
+}
+
+TEST_F(UserDefaultsTest, AFileThatCannotGoAsideIsNeverWrittenOver) {
+    std::filesystem::create_directories(file().parent_path());
+    ASSERT_TRUE(FileManager::writeAtomically(file(), "<plist><dict><key>userID</key>", 0600));
+    std::filesystem::create_directories(aside() / "in the way");
+    launch([&](UserDefaults& d) {
+        d.setString("8", "userID");
+        EXPECT_EQ(d.stringForKey("userID"), "8");
+        EXPECT_FALSE(d.synchronize());
+    });
+    EXPECT_EQ(FileManager::readFile(file()), "<plist><dict><key>userID</key>");
+}
+
+TEST_F(UserDefaultsTest, TheStoreKeepsWithinWhatIsReadBack) {
+    launch([&](UserDefaults& d) {
+        for (std::size_t i = 0; i < UserDefaults::kMaxKeys; ++i)
+            ASSERT_TRUE(d.setObject(Json(true), "k" + std::to_string(i)));
+        EXPECT_EQ(d.dictionaryRepresentation().size(), UserDefaults::kMaxKeys);
+        EXPECT_FALSE(d.setObject(Json(true), "one more"));
+        EXPECT_TRUE(d.setObject(Json(false), "k0")) << "a key that is there takes a new value";
+    });
+    launch([&](UserDefaults& d) {
+        EXPECT_EQ(d.dictionaryRepresentation().size(), UserDefaults::kMaxKeys);
+        EXPECT_FALSE(d.boolForKey("k0"));
+        std::vector<std::string> logged;
+        platform::Log::setSink([&](const std::string& line) { logged.push_back(line); });
+        d.setString(std::string(UserDefaults::kMaxFileBytes, 'x'), "k1");
+        EXPECT_FALSE(d.synchronize()) << "a file past the size read back is not written";
+        platform::Log::setSink(nullptr);
+        ASSERT_FALSE(logged.empty());
+        EXPECT_NE(logged[0].find("not written"), std::string::npos) << logged[0];
+        d.removeObjectForKey("k1");
+    });
+    launch([&](UserDefaults& d) {
+        EXPECT_EQ(d.dictionaryRepresentation().size(), UserDefaults::kMaxKeys - 1);
+        EXPECT_FALSE(FileManager::fileExists(aside()));
+    });
+}
+
+TEST_F(UserDefaultsTest, StoringWhatIsThereAlreadyWritesNothing) {
+    launch([&](UserDefaults& d) {
+        d.setString("30.670000", "currentLatitude");
+        ASSERT_TRUE(d.synchronize());
+        // A folder where the file should be would make any write fail.
+        std::filesystem::remove_all(file());
+        std::filesystem::create_directories(file() / "blocker");
+        d.setString("30.670000", "currentLatitude");
+        EXPECT_TRUE(d.synchronize());
+        d.setString("30.680000", "currentLatitude");
+        EXPECT_FALSE(d.synchronize());
+        std::filesystem::remove_all(file());
+    });
 }
 
 TEST_F(UserDefaultsTest, CrashBetweenTempWriteAndRenameLosesNothing) {

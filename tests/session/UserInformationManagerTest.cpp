@@ -25,26 +25,28 @@ Json fileContents() {
     platform::mainLoop().runPending();
     return UserDefaults(defaults()->file()).dictionaryRepresentation();
 }
+
+struct TextField {
+    void (UserInformationManager::*set)(UserInformationManager::Text);
+    const char* key;
+};
+// Every text field; a fix stores the last seven.
+const std::vector<TextField> kTextFields = {
+    {&UserInformationManager::setUserID, "userID"},
+    {&UserInformationManager::setUserSign, "userSign"},
+    {&UserInformationManager::setCurrentLatitude, "currentLatitude"},
+    {&UserInformationManager::setCurrentLongitude, "currentLongitude"},
+    {&UserInformationManager::setCurrentFullLoc, "currentFullLoc"},
+    {&UserInformationManager::setCurrentLoc, "currentLoc"},
+    {&UserInformationManager::setCurrentProvice, "currentProvice"},
+    {&UserInformationManager::setCurrentCity, "currentCity"},
+    {&UserInformationManager::setCurrentArea, "currentArea"},
+};
 }  // namespace
 
 TEST(UserInformationManager, SettersWriteThroughUnderTheFieldNameAndNoneRemovesTheKey) {
     TestProcess app;
-    struct Case {
-        void (UserInformationManager::*set)(UserInformationManager::Text);
-        const char* key;
-    };
-    const Case cases[] = {
-        {&UserInformationManager::setUserID, "userID"},
-        {&UserInformationManager::setUserSign, "userSign"},
-        {&UserInformationManager::setCurrentLatitude, "currentLatitude"},
-        {&UserInformationManager::setCurrentLongitude, "currentLongitude"},
-        {&UserInformationManager::setCurrentFullLoc, "currentFullLoc"},
-        {&UserInformationManager::setCurrentLoc, "currentLoc"},
-        {&UserInformationManager::setCurrentProvice, "currentProvice"},
-        {&UserInformationManager::setCurrentCity, "currentCity"},
-        {&UserInformationManager::setCurrentArea, "currentArea"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kTextFields) {
         ((*store()).*c.set)(std::string("值-") + c.key);
         EXPECT_EQ(fileContents().value(c.key, Json()), Json(std::string("值-") + c.key)) << c.key;
         ((*store()).*c.set)(std::nullopt);
@@ -54,10 +56,35 @@ TEST(UserInformationManager, SettersWriteThroughUnderTheFieldNameAndNoneRemovesT
     EXPECT_EQ(store()->currentCity(), "成都市");
 }
 
-TEST(UserInformationManager, UserDataPersistsAsCompactJsonTextAndComesBackEqualAfterARestart) {
+// A kill leaves the file as it was when the setter returned: nothing may wait for the turn's end.
+TEST(UserInformationManager, EverySetterIsOnDiskWhenItReturns) {
+    TestProcess app;
+    const auto onDisk = [] { return UserDefaults(defaults()->file()).dictionaryRepresentation(); };
+    // A login, then a fix: coordinates and five address parts.
+    store()->setUserID("88");
+    EXPECT_EQ(onDisk().value("userID", Json()), "88");
+    store()->setUserSign("sign-88");
+    store()->setUserData(Json{{"user_name", "张三"}});
+    EXPECT_EQ(onDisk().value("userData", Json()), (Json{{"user_name", "张三"}}.dump(2)));
+    for (auto field = kTextFields.begin() + 2; field != kTextFields.end(); ++field) {
+        const auto& [set, key] = *field;
+        ((*store()).*set)(std::string("值-") + key);
+        EXPECT_EQ(onDisk().value(key, Json()), Json(std::string("值-") + key)) << key;
+    }
+    // And a logout.
+    store()->setUserSign(std::nullopt);
+    store()->setUserID(std::nullopt);
+    store()->setUserData(std::nullopt);
+    const Json after = onDisk();
+    for (const char* key : {"userSign", "userID", "userData"}) EXPECT_FALSE(after.contains(key)) << key;
+    EXPECT_TRUE(after.contains("currentArea"));
+}
+
+TEST(UserInformationManager, UserDataPersistsAsPrettyPrintedJsonTextAndComesBackEqualAfterARestart) {
     auto home = TestProcess::makeTempHome();
-    const Json record = {{"user_name", "张三"}, {"users_id", 88}, {"is_authentication", "1"},
-                         {"integral", 12.5}, {"user_birthday", nullptr}};
+    const Json record = {{"user_name", "张三"},      {"users_id", 88},
+                         {"is_authentication", "1"}, {"integral", 12.5},
+                         {"user_birthday", nullptr}, {"bank", {{"card", "6222"}, {"tags", {1, 2}}}}};
     {
         TestProcess app(home);
         store()->setUserID("1024");
@@ -66,7 +93,7 @@ TEST(UserInformationManager, UserDataPersistsAsCompactJsonTextAndComesBackEqualA
         EXPECT_EQ(store()->userData(), record);
         const Json* stored = defaults()->objectForKey("userData");
         ASSERT_TRUE(platform::isText(stored));
-        EXPECT_EQ(stored->get<std::string>(), record.dump());
+        EXPECT_EQ(stored->get<std::string>(), record.dump(2));
     }
     TestProcess restarted(home, false);
     EXPECT_FALSE(store()->userID().has_value());  // nothing until restored
@@ -78,35 +105,78 @@ TEST(UserInformationManager, UserDataPersistsAsCompactJsonTextAndComesBackEqualA
     EXPECT_FALSE(store()->currentCity().has_value());
 }
 
-TEST(UserInformationManager, TheUserRecordKeepsOnlyTheFlatFieldsTheAppReads) {
+// The version before kept the fields the app reads as compact text: such a record restores, and is
+// written back pretty-printed.
+TEST(UserInformationManager, ACompactRecordOfTheVersionBeforeRestores) {
+    TestProcess app;
+    const Json record = {{"user_id", "88"}, {"user_name", "张三"}, {"integral", 5}};
+    defaults()->setString(record.dump(), "userData");
+    store()->restoreSession();
+    EXPECT_EQ(store()->userData(), record);
+    EXPECT_EQ(fileContents().value("userData", Json()), record.dump(2));
+}
+
+// The whole "data" object is the record, up to its size; past it, or nested past what the reader
+// takes back, only the flat fields the app reads are kept, and the log says so.
+TEST(UserInformationManager, TheUserRecordIsTheWholeObjectUpToItsSize) {
     const Json deep = testing_support::nestedValue(2000);
+    const Json nested = {{"user_name", "张三"}, {"extra", "x"}, {"tags", {1, 2}}, {"user_header", {{"url", "a.png"}}}};
+    // A record whose pretty-printed text is `size` bytes.
+    auto ofSize = [](std::size_t size) {
+        Json record = {{"user_name", "李"}, {"padding", ""}};
+        const std::size_t base = UserInformationManager::recordText(record).size();
+        record["padding"] = std::string(size - base, 'p');
+        return record;
+    };
+    const Json atTheSize = ofSize(UserInformationManager::kMaxRecordBytes);
+    const Json pastTheSize = ofSize(UserInformationManager::kMaxRecordBytes + 1);
     struct Case {
         const char* name;
         Json data;
         std::optional<Json> kept;
+        bool logged;
     };
     const Case cases[] = {
-        {"fields the app reads", {{"user_name", "张\n三"}, {"integral", 5}, {"user_gender", true}},
-         Json{{"user_name", "张\n三"}, {"integral", 5}, {"user_gender", true}}},
-        {"fields nobody reads", {{"user_name", "李"}, {"extra", "x"}, {"tags", {1, 2}}}, Json{{"user_name", "李"}}},
-        {"a field nested 2000 deep", {{"user_name", deep}, {"level", "金牌"}}, Json{{"level", "金牌"}}},
-        {"a field that is an object", {{"user_header", {{"url", "a.png"}}}}, Json::object()},
-        {"a huge text", {{"user_name", std::string(UserInformationManager::kMaxRecordText + 1, 'a')}, {"users_id", 7}},
-         Json{{"users_id", 7}}},
-        {"a text at the limit", {{"user_name", std::string(UserInformationManager::kMaxRecordText, 'a')}},
-         Json{{"user_name", std::string(UserInformationManager::kMaxRecordText, 'a')}}},
-        {"not an object", Json::array({{{"user_name", "x"}}}), std::nullopt},
+        {"fields of every kind", nested, nested, false},
+        {"at the size", atTheSize, atTheSize, false},
+        {"past the size", pastTheSize, Json{{"user_name", "李"}}, true},
+        {"a field nested 2000 deep",
+         {{"user_name", deep}, {"level", "金牌"}, {"extra", 1}},
+         Json{{"level", "金牌"}},
+         true},
+        {"a field nested as deep as is read back",
+         {{"level", testing_support::nestedValue(63)}},
+         Json{{"level", testing_support::nestedValue(63)}},
+         false},
+        {"a field nested one deeper",
+         {{"level", testing_support::nestedValue(64)}, {"users_id", 7}},
+         Json{{"users_id", 7}},
+         true},
+        {"a huge text past the size",
+         {{"user_name", std::string(1 << 20, 'a')}, {"users_id", 7}},
+         Json{{"users_id", 7}},
+         true},
+        {"not an object", Json::array({{{"user_name", "x"}}}), std::nullopt, false},
     };
     for (const auto& c : cases) {
-        TestProcess app;
-        store()->setUserData(c.data);
-        EXPECT_EQ(store()->userData(), c.kept) << c.name;
-        const Json file = fileContents();
-        if (c.kept) {
-            EXPECT_EQ(file.value("userData", Json()), Json(c.kept->dump())) << c.name;
-        } else {
-            EXPECT_FALSE(file.contains("userData")) << c.name;
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> logged;
+        {
+            TestProcess app;
+            platform::Log::setSink([&](const std::string& line) { logged.push_back(line); });
+            store()->setUserData(c.data);
+            EXPECT_EQ(store()->userData(), c.kept);
+            const Json file = fileContents();
+            if (c.kept) {
+                EXPECT_EQ(file.value("userData", Json()), Json(UserInformationManager::recordText(*c.kept)));
+                store()->restoreSession();
+                EXPECT_EQ(store()->userData(), c.kept) << "read back as it was kept";
+            } else {
+                EXPECT_FALSE(file.contains("userData"));
+            }
+            platform::Log::setSink(nullptr);
         }
+        EXPECT_EQ(!logged.empty(), c.logged);
     }
 }
 
