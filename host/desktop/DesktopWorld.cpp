@@ -97,6 +97,9 @@ DesktopWorld::DesktopWorld(const Options& options) : headless_(options.headless)
         // demo courier's password.
         if (!options.temporaryHome) sandboxOptions.stateFile = sandboxStateFile(options.home);
         sandboxOptions.fresh = options.fresh;
+        // A script waits for what its steps set off; an order alert that a merchant raises when
+        // the run happens to pass the generator's interval would take its next tap.
+        sandboxOptions.newOrders = !options.headless;
         sandbox_ = std::make_unique<sandbox::SandboxServer>(std::move(sandboxOptions));
         if (!sandbox_->start()) throw std::runtime_error("sandbox: " + sandbox_->error());
         settings_ = settings_.withSandboxPort(sandbox_->port());

@@ -271,5 +271,38 @@ TEST(SandboxServer, ATakenPortIsReported) {
     EXPECT_NE(second.error().find(std::to_string(first.port())), std::string::npos);
 }
 
+// Merchants publish an order of their own accord every interval of the demo data (90 s), unless
+// the owner asks for new orders only through spawnOrder(), as a scripted run does.
+TEST(SandboxServer, NewOrdersComeEveryIntervalUnlessTheyAreTurnedOff) {
+    for (bool newOrders : {true, false}) {
+        auto clock = std::make_shared<platform::VirtualClock>();
+        std::mutex mutex;
+        std::vector<std::string> log;
+        sandbox::SandboxOptions options;
+        options.clock = clock;
+        options.seededSecrets = true;
+        options.newOrders = newOrders;
+        options.logger = [&](const std::string& line) {
+            std::lock_guard lock(mutex);
+            log.push_back(line);
+        };
+        sandbox::SandboxServer server(std::move(options));
+        ASSERT_TRUE(server.start()) << server.error();
+        const auto published = [&] {
+            std::lock_guard lock(mutex);
+            return std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.starts_with("new order "); });
+        };
+        clock->set(clock->now() + 89);
+        server.tick();
+        EXPECT_EQ(published(), 0);
+        clock->set(clock->now() + 2);
+        server.tick();
+        EXPECT_EQ(published(), newOrders ? 1 : 0) << "new orders " << newOrders;
+        server.spawnOrder();
+        EXPECT_EQ(published(), newOrders ? 2 : 1);
+        server.stop();
+    }
+}
+
 }  // namespace
 }  // namespace sandbox_test

@@ -107,6 +107,7 @@ bool SandboxServer::start() {
     SandboxData data;
     try {
         data = SandboxData::load(options_.dataDirectory);
+        if (!options_.newOrders) data.generator.interval = 0;
     } catch (const SandboxDataError& e) {
         error_ = std::string("sandbox data: ") + e.what();
         return false;

@@ -47,6 +47,10 @@ struct SandboxOptions {
     // and the server starts from the demo data, saying so in stateNote().
     std::filesystem::path stateFile;
     bool fresh = false;                          // start from the demo data whatever the file keeps
+    // Whether merchants publish new orders of their own accord, one every interval of the demo
+    // data. Without them a new order comes only from spawnOrder(), so that a scripted run goes
+    // the same way however long it takes.
+    bool newOrders = true;
 };
 
 // A local stand-in of the platform's HTTP API on 127.0.0.1: the endpoints under "/main/" and

@@ -55,7 +55,7 @@ bool SandboxWorld::tick() {
         pushToCourier(courier, {"server_apply", "审核通过", "恭喜您通过服务者认证，重新登录后即可开始接单", ""});
     }
     // A generator that fell behind (a long pause, a jump of the clock) skips what it missed.
-    if (nextSpawn_ > 0 && nextSpawn_ <= t) {
+    if (data_.generator.interval > 0 && nextSpawn_ > 0 && nextSpawn_ <= t) {
         if (orders_.openCount() < data_.generator.maxOpen) spawnOrder();
         nextSpawn_ = t + data_.generator.interval;
         happened = true;
