@@ -25,10 +25,15 @@ bool among(const std::array<std::string_view, N>& list, std::string_view name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
 
-// The engine keeps a tag's attributes to itself; they are read through a member pointer named in
-// a class of its own kind, which is all the language lets one reach of them.
+// The engine keeps a tag's attributes and an element's children to itself; they are reached through
+// a member pointer named in a class of its own kind, which is all the language lets one reach of
+// them.
 struct AttributesOf : litehtml::html_tag {
     static const litehtml::string_map& of(const litehtml::html_tag& tag) { return tag.*(&AttributesOf::m_attrs); }
+};
+
+struct ChildrenOf : litehtml::element {
+    static litehtml::elements_vector& of(litehtml::element& e) { return e.*(&ChildrenOf::m_children); }
 };
 
 void escapeInto(std::string& out, std::string_view text, bool attribute) {
@@ -161,10 +166,11 @@ std::vector<TextPiece> textPieces(const std::string& text) {
 }
 
 void replaceWithText(litehtml::document& document, litehtml::element& element, const std::vector<TextPiece>& pieces) {
-    std::vector<litehtml::element::ptr> children;
-    for (std::size_t i = 0; i < element.get_children_count(); ++i)
-        children.push_back(element.get_child(static_cast<int>(i)));
-    for (const auto& child : children) element.removeChild(child);
+    // Taken out all at once: one by one, each removal searches the list, and a text of many words
+    // would take seconds to replace.
+    auto& children = ChildrenOf::of(element);
+    for (const auto& child : children) child->parent(nullptr);
+    children.clear();
     auto doc = document.shared_from_this();
     for (const auto& piece : pieces) {
         litehtml::element::ptr node;

@@ -50,9 +50,10 @@ public:
     };
     // Timers set and not yet run or cleared, at most, for one page.
     static constexpr std::size_t kMaxTimers = 1000;
-    // Text nodes that scripts' texts make, at most, for one page: a text splits into a node a word,
-    // space or ideograph, and a few megabytes of spaces would otherwise take gigabytes.
-    static constexpr std::size_t kMaxTextNodes = 100000;
+    // Text nodes that scripts' texts make, at most, for one page (some ten thousand words): a text
+    // splits into a node a word, space or ideograph, and a few megabytes of spaces would otherwise
+    // take gigabytes, and seconds to make, which no budget can stop inside one assignment.
+    static constexpr std::size_t kMaxTextNodes = 20000;
 
     // `address` is what location.href reads (empty: "about:blank").
     PageScript(std::shared_ptr<litehtml::document> document, std::string address, Hooks hooks);

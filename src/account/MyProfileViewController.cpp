@@ -48,7 +48,9 @@ void MyProfileViewController::viewDidLoad() {
     cityLabel = std::dynamic_pointer_cast<platform::Label>(view()->viewWithTag(kCityTag));
     if (nameLabel) nameLabel->setText(textOf(myProfileData, "user_name"));
     if (dataLabel) dataLabel->setText(textOf(myProfileData, "user_birthday"));
-    if (cityLabel) cityLabel->setText(platform::format("%@-%@", describe(session->currentProvice()), describe(session->currentCity())));
+    if (cityLabel)
+        cityLabel->setText(
+            platform::format("%@-%@", describe(session->currentProvice()), describe(session->currentCity())));
 
     const bool genderZero = platform::integerValue(platform::lookup(myProfileData, "user_gender")) == 0;
     if (auto mark = view()->viewWithTag(genderZero ? kGenderOtherTag : kGenderZeroTag)) mark->setHidden(true);

@@ -60,8 +60,8 @@ std::string InServiceViewController::fieldText(const Json& record, std::string_v
 
 InServiceViewController::InServiceViewController() {
     // The hall hands over the order of a tapped row under this key.
-    registerKey("order_id", [this](const Json& id) { setOrder_id(fieldText(&id)); },
-                [this] { return Json(order_id_); });
+    registerKey(
+        "order_id", [this](const Json& id) { setOrder_id(fieldText(&id)); }, [this] { return Json(order_id_); });
 }
 
 // ---- the screen ------------------------------------------------------------------------------

@@ -248,13 +248,31 @@ TEST(InServiceState, ALoadWithoutAnOrderKeepsTheLayoutAndSaysSo) {
     const Case cases[] = {
         {"transport failure", [](InServiceWorld& w) { w.failLoad(); }, {"查询订单资料失败"}},
         {"empty reply", [](InServiceWorld& w) { w.loadReply(Json::object()); }, {"查询订单资料失败"}},
-        {"data is text", [](InServiceWorld& w) { w.loadReply({{"code", 10000}, {"data", "41"}}); }, {"查询订单资料失败"}},
-        {"data is a list", [](InServiceWorld& w) { w.loadReply({{"code", 10000}, {"data", Json::array({1})}}); },
+        {"data is text",
+         [](InServiceWorld& w) {
+             w.loadReply({{"code", 10000}, {"data", "41"}});
+         },
          {"查询订单资料失败"}},
-        {"data is null", [](InServiceWorld& w) { w.loadReply({{"code", 10000}, {"data", nullptr}}); }, {"查询订单资料失败"}},
-        {"empty record, refused", [](InServiceWorld& w) { w.loadReply({{"code", 10008}, {"msg", "此订单不存在"}, {"data", Json::object()}}); },
+        {"data is a list",
+         [](InServiceWorld& w) {
+             w.loadReply({{"code", 10000}, {"data", Json::array({1})}});
+         },
          {"查询订单资料失败"}},
-        {"no data, code unknown", [](InServiceWorld& w) { w.loadReply({{"code", 99999}}); }, {"查询订单资料失败"}},
+        {"data is null",
+         [](InServiceWorld& w) {
+             w.loadReply({{"code", 10000}, {"data", nullptr}});
+         },
+         {"查询订单资料失败"}},
+        {"empty record, refused",
+         [](InServiceWorld& w) {
+             w.loadReply({{"code", 10008}, {"msg", "此订单不存在"}, {"data", Json::object()}});
+         },
+         {"查询订单资料失败"}},
+        {"no data, code unknown",
+         [](InServiceWorld& w) {
+             w.loadReply({{"code", 99999}});
+         },
+         {"查询订单资料失败"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -72,21 +72,54 @@ TEST(OrderModel, NullsMissingValuesAndOddTypes) {
         {"shop name missing", Json::object(), [](OrderModel& m) { EXPECT_EQ(m.merchant, "(null)"); }},
         {"shop name number", {{"shop_name", 7}}, [](OrderModel& m) { EXPECT_EQ(m.merchant, "7"); }},
         {"price null", {{"server_price", nullptr}}, [](OrderModel& m) { EXPECT_EQ(m.inCome, "<null>"); }},
-        {"remarks null", {{"remarks", nullptr}}, [](OrderModel& m) { EXPECT_EQ(m.hint, ""); EXPECT_EQ(m.cellHeight(), 132); }},
-        {"remarks missing", Json::object(), [](OrderModel& m) { EXPECT_EQ(m.hint, ""); EXPECT_EQ(m.cellHeight(), 132); }},
-        {"remarks empty", {{"remarks", ""}}, [](OrderModel& m) { EXPECT_EQ(m.hint, ""); EXPECT_EQ(m.cellHeight(), 132); }},
-        {"remarks one char", {{"remarks", "快"}}, [](OrderModel& m) { EXPECT_EQ(m.hint, " 备注 快"); EXPECT_EQ(m.cellHeight(), 172); }},
+        {"remarks null",
+         {{"remarks", nullptr}},
+         [](OrderModel& m) {
+             EXPECT_EQ(m.hint, "");
+             EXPECT_EQ(m.cellHeight(), 132);
+         }},
+        {"remarks missing", Json::object(),
+         [](OrderModel& m) {
+             EXPECT_EQ(m.hint, "");
+             EXPECT_EQ(m.cellHeight(), 132);
+         }},
+        {"remarks empty",
+         {{"remarks", ""}},
+         [](OrderModel& m) {
+             EXPECT_EQ(m.hint, "");
+             EXPECT_EQ(m.cellHeight(), 132);
+         }},
+        {"remarks one char",
+         {{"remarks", "快"}},
+         [](OrderModel& m) {
+             EXPECT_EQ(m.hint, " 备注 快");
+             EXPECT_EQ(m.cellHeight(), 172);
+         }},
         {"phone empty", {{"user_phone", ""}}, [](OrderModel& m) { EXPECT_EQ(m.phone, "0"); }},
         {"phone null", {{"user_phone", nullptr}}, [](OrderModel& m) { EXPECT_FALSE(m.phone); }},
         {"phone with text after", {{"user_phone", "028-1234"}}, [](OrderModel& m) { EXPECT_EQ(m.phone, "28"); }},
-        {"coordinates null", {{"user_latitude", nullptr}, {"user_longitude", nullptr}},
-         [](OrderModel& m) { EXPECT_FALSE(m.merchantLatitude); EXPECT_FALSE(m.merchantLongitude); EXPECT_GT(m.numerDistance, 1e6); }},
-        {"grab state 1 drops subsidies", {{"grab_status", 1}, {"subsidies", Json::array({5})}},
+        {"coordinates null",
+         {{"user_latitude", nullptr}, {"user_longitude", nullptr}},
+         [](OrderModel& m) {
+             EXPECT_FALSE(m.merchantLatitude);
+             EXPECT_FALSE(m.merchantLongitude);
+             EXPECT_GT(m.numerDistance, 1e6);
+         }},
+        {"grab state 1 drops subsidies",
+         {{"grab_status", 1}, {"subsidies", Json::array({5})}},
          [](OrderModel& m) { EXPECT_FALSE(m.subsidies); }},
-        {"grab state as text", {{"grab_status", "3abc"}, {"subsidies", "x"}},
-         [](OrderModel& m) { EXPECT_EQ(m.grabState, 3u); EXPECT_EQ(m.subsidies, Json("x")); }},
-        {"integers from objects", {{"store_time", Json::object()}, {"after_single", Json::array()}},
-         [](OrderModel& m) { EXPECT_EQ(m.store_time, 0u); EXPECT_EQ(m.after_single, 0u); }},
+        {"grab state as text",
+         {{"grab_status", "3abc"}, {"subsidies", "x"}},
+         [](OrderModel& m) {
+             EXPECT_EQ(m.grabState, 3u);
+             EXPECT_EQ(m.subsidies, Json("x"));
+         }},
+        {"integers from objects",
+         {{"store_time", Json::object()}, {"after_single", Json::array()}},
+         [](OrderModel& m) {
+             EXPECT_EQ(m.store_time, 0u);
+             EXPECT_EQ(m.after_single, 0u);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

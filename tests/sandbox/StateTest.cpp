@@ -135,7 +135,8 @@ TEST_F(SandboxState, AnUnreadableFileIsSetAsideAndTheDemoDataServes) {
         {"not JSON", "{\"sandbox_state\": 1, \"parts\": {"},
         {"another format", R"({"sandbox_state": 7, "parts": {}})"},
         {"a part of the wrong shape", R"({"sandbox_state": 1, "parts": {"couriers": {"couriers": "all of them"}}})"},
-        {"a password kept as text", R"({"sandbox_state": 1, "parts": {"couriers": {"next_id": 2, "codes": [], "last_codes": {},
+        {"a password kept as text",
+         R"({"sandbox_state": 1, "parts": {"couriers": {"next_id": 2, "codes": [], "last_codes": {},
             "couriers": [{"id": 1, "account": "13800000000", "password": "demo1234", "name": null, "authentication": 0,
             "profile": {}, "sessions": [], "push_token": "", "position": null}]}}})"},
     };

@@ -51,9 +51,8 @@ Json sendCode(ApiRequest& request) {
     const auto& s = world.data().settings;
     if (!world.couriers().mayIssueCode(account, world.now(), s.smsCodeInterval, s.smsCodesPerHour))
         throw Refusal{20007, "验证码发送太频繁，请稍后再试"};
-    const std::string code =
-        world.couriers().issueCode(account, static_cast<int>(scene), world.now(), s.smsCodeLifetime,
-                                   s.smsCodeAttempts, world.random());
+    const std::string code = world.couriers().issueCode(account, static_cast<int>(scene), world.now(),
+                                                        s.smsCodeLifetime, s.smsCodeAttempts, world.random());
     static const char* scenes[] = {"", "login", "register", "reset"};
     world.log("SMS " + std::string(kind == 1 ? "text" : "voice") + " to " + account + " (" + scenes[scene] +
               "): code " + code);

@@ -20,7 +20,7 @@ struct Refusal {
 struct ApiRequest {
     const FormFields& form;
     SandboxWorld& world;
-    std::string pictureBase;   // "http://host:port", as the client addressed this server
+    std::string pictureBase;  // "http://host:port", as the client addressed this server
 };
 
 // The endpoints by their exact path. The app's base addresses are "<server>/main/" and
