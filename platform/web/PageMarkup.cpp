@@ -34,6 +34,7 @@ struct AttributesOf : litehtml::html_tag {
 
 struct ChildrenOf : litehtml::element {
     static litehtml::elements_vector& of(litehtml::element& e) { return e.*(&ChildrenOf::m_children); }
+    static const litehtml::elements_vector& of(const litehtml::element& e) { return e.*(&ChildrenOf::m_children); }
 };
 
 void escapeInto(std::string& out, std::string_view text, bool attribute) {
@@ -128,6 +129,8 @@ void textInto(std::string& out, litehtml::element& element) {
 
 }  // namespace
 
+const litehtml::elements_vector& childrenOf(const litehtml::element& element) { return ChildrenOf::of(element); }
+
 std::string textContent(litehtml::element& element) {
     std::string out;
     textInto(out, element);
@@ -179,9 +182,15 @@ void replaceWithText(litehtml::document& document, litehtml::element& element, c
         element.appendChild(node);
         node->parse_styles();
     }
-    // A table keeps a grid of its rows and cells, made when the page was read: it is made again,
-    // so that none draws a row or cell that has left the page.
-    if (auto root = document.root()) root->init();
+    // A table keeps a grid of its rows and cells, made when the page was read: the one around the
+    // element (or the element itself) makes it again, so that none draws a cell that has left.
+    for (auto e = element.shared_from_this(); e; e = e->parent()) {
+        const auto display = e->get_display();
+        if (display == litehtml::display_table || display == litehtml::display_inline_table) {
+            e->init();
+            break;
+        }
+    }
 }
 
 }  // namespace platform::web

@@ -8,6 +8,9 @@ namespace platform::web {
 
 // What a script reads and writes of an element's content, over the engine's element tree.
 
+// The children of `element` as the engine holds them, to walk without a copy of each.
+const litehtml::elements_vector& childrenOf(const litehtml::element& element);
+
 // The text of what `element` holds (textContent), without its comments.
 std::string textContent(litehtml::element& element);
 

@@ -243,17 +243,18 @@ std::vector<std::shared_ptr<litehtml::element>> PageScript::elementsWhere(
     const std::function<bool(litehtml::element&)>& match, bool firstOnly) const {
     std::vector<ElementPtr> found;
     if (!document_ || !document_->root()) return found;
-    // Depth first in document order, without recursion: pages may nest deeply.
-    std::vector<ElementPtr> stack{document_->root()};
+    // Depth first in document order, without recursion (pages may nest deeply) and without a
+    // shared pointer copied for each element passed.
+    std::vector<litehtml::element*> stack{document_->root().get()};
     while (!stack.empty()) {
-        ElementPtr element = std::move(stack.back());
+        litehtml::element* element = stack.back();
         stack.pop_back();
         if (*element->get_tagName() && match(*element)) {
-            found.push_back(element);
+            found.push_back(element->shared_from_this());
             if (firstOnly) break;
         }
-        for (int i = static_cast<int>(element->get_children_count()) - 1; i >= 0; --i)
-            stack.push_back(element->get_child(i));
+        const auto& children = childrenOf(*element);
+        for (auto child = children.rbegin(); child != children.rend(); ++child) stack.push_back(child->get());
     }
     return found;
 }
