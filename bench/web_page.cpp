@@ -1,6 +1,7 @@
 // A message page of about 100 KB with 20 pictures: parsed, laid out 320 points wide and its first
-// screen drawn at 2x, as the web view does when a message opens. The pictures are decoded once
-// beforehand: downloading and decoding them is not the page's work.
+// screen drawn at 2x, as the web view does when a message opens; and the same page with 20 inline
+// scripts that touch the DOM as small pages do, run in order before the layout. The pictures are
+// decoded once beforehand: downloading and decoding them is not the page's work.
 #include <benchmark/benchmark.h>
 
 #include "platform/graphics/Bitmap.h"
@@ -28,15 +29,32 @@ std::string messagePage(int pictures, std::size_t bytes) {
     return html + "</body></html>";
 }
 
-void LoadLayOutAndDraw(benchmark::State& state) {
+// Each script finds its paragraph, rewrites it from what the page holds and sets the title.
+std::string withScripts(std::string html, int scripts) {
+    std::string added;
+    for (int i = 0; i < scripts; ++i) {
+        const std::string n = std::to_string(i);
+        added += "<p id='read" + n + "'>未读</p>";
+        added += "<script>var p = document.getElementById('read" + n + "');";
+        added += "p.textContent = '第" + n +
+                 "部分已读，共' + document.images.length + '张图，' + "
+                 "document.getElementsByTagName('p').length + '段';";
+        added += "document.title = p.textContent; if (p.innerHTML.length == 0) alert('empty');</script>";
+    }
+    return html.insert(html.rfind("</body>"), added);
+}
+
+void LoadLayOutAndDraw(benchmark::State& state, int scripts) {
     testing_support::TestProcess process;
     platform::TextLayout::installMeasurer();
-    const std::string html = messagePage(20, 100 * 1024);
+    const std::string html = withScripts(messagePage(20, 100 * 1024), scripts);
     std::shared_ptr<const platform::Bitmap> picture = platform::Bitmap::create(600, 400);
     auto frame = platform::Bitmap::create(640, 1008);
     for (auto _ : state) {
         auto made = platform::HtmlPage::create(html, "", {});
         auto page = std::static_pointer_cast<platform::HtmlPage>(made.document);
+        for (const auto& script : page->scripts()) page->runScript(script.text, "the page");
+        page->dispatchEvent("DOMContentLoaded");
         for (const auto& address : page->pictureAddresses()) page->setPicture(address, picture);
         auto size = page->layout(320);
         frame->draw([&](cairo_t* cr) {
@@ -48,6 +66,7 @@ void LoadLayOutAndDraw(benchmark::State& state) {
     state.counters["page_kb"] = html.size() / 1024.0;
 }
 
-BENCHMARK(LoadLayOutAndDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadLayOutAndDraw, without_scripts, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadLayOutAndDraw, with_20_scripts, 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

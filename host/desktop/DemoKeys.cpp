@@ -1,9 +1,10 @@
 #include "host/desktop/DemoKeys.h"
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <utility>
 
 #include "account/SignViewController.h"
 #include "app/AppDelegate.h"
@@ -46,6 +47,7 @@ struct DemoState {
     int shown = -1;
     bool allSides = false;
     std::weak_ptr<JavaScriptAlertOfUIWebView> payment;
+    bool paysNext = true;
     std::shared_ptr<const void> payDone;
 };
 
@@ -178,19 +180,13 @@ std::string DemoKeys::togglePayment() {
     holder->setTitle("订单支付");
     auto web = std::make_shared<JavaScriptAlertOfUIWebView>(holder->view()->bounds());
     web->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
-    web->loadRequest(platform::Settings::current()->webHost + "/webapp/pay");
+    const bool pays = std::exchange(state().paysNext, !state().paysNext);
+    web->loadRequest(platform::Settings::current()->webHost + (pays ? "/webapp/pay" : "/webapp/pay?fail=1"));
     holder->view()->addSubview(web);
     top->presentViewController(platform::NavigationController::withRoot(holder), true);
     state().payment = web;
-    return "payment page opened";
-}
-
-std::string DemoKeys::pageAlerts(const std::string& message) {
-    auto web = state().payment.lock();
-    if (!web) return "no payment page shown";
-    // The page's own scripts do not run here; this stands in for the alert its script would raise.
-    web->stringByEvaluatingJavaScriptFromString("alert(" + platform::Json(message).dump() + ")");
-    return "the payment page alerts \"" + message + "\"";
+    return pays ? "payment page opened; it will say it has paid"
+                : "payment page opened; it will say the balance is short";
 }
 
 std::string DemoKeys::openSmsOnlyLogin() {

@@ -7,8 +7,8 @@ class DesktopWorld;
 // Keys that show the screens no code path opens, the way they are meant to be seen: each drawer
 // demonstration screen in the pane drawer container (presented over the app, drawers on the left
 // and right, or on all four sides), the sign-in screen pushed with the courier's sign-ins from
-// the sandbox, the payment web view on the sandbox's payment page, whose alert the host
-// raises, and the SMS-only login. Each returns a line saying what happened.
+// the sandbox, the payment web view on the sandbox's payment page, whose own script raises its
+// result, and the SMS-only login. Each returns a line saying what happened.
 class DemoKeys {
 public:
     // "bounce", "stylers", "gestures", "dynamics", "controls", "longtable", "map", "web", in turn.
@@ -21,11 +21,10 @@ public:
     static std::string toggleSides();
     // Pushes the sign-in screen, or takes it away when it is on top (it has no back button).
     static std::string toggleSignIn(DesktopWorld& world);
-    // Presents the payment web view on the payment page, or takes it away when it is shown; the
-    // "aliPayDone" announcement is printed as it comes.
+    // Presents the payment web view on the payment page, or takes it away when it is shown. The
+    // page says its result a second after it has loaded: paid the first time, short of balance
+    // the next, in turn. The "aliPayDone" announcement is printed as it comes.
     static std::string togglePayment();
-    // The payment page alerts `message`, as its script does when the payment ends.
-    static std::string pageAlerts(const std::string& message);
     // Pushes the SMS-only login over the screen shown; a login there returns to it.
     static std::string openSmsOnlyLogin();
 };

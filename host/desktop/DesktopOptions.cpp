@@ -46,13 +46,15 @@ std::optional<DesktopOptions> DesktopOptions::parse(int argc, char** argv, std::
 std::string DesktopOptions::usage(const char* program) {
     return std::string("usage: ") + program +
            " [--settings FILE] [--home DIR] [--fresh] [--verbose] [--help]\n"
-           "       " + program + " --headless --script FILE --shots DIR [--settings FILE] [--home DIR] [--fresh] [--verbose]\n"
+           "       " +
+           program +
+           " --headless --script FILE --shots DIR [--settings FILE] [--home DIR] [--fresh] [--verbose]\n"
            "  The app in a 320x568-point window, talking to a sandbox server started in-process (unless the\n"
            "  settings point at another server). Mouse: tap, drag, wheel. Keys: typing goes to the focused\n"
            "  field; F2 network on/off, F3 move the courier, F4 a new order (a push), F5 background/foreground,\n"
            "  F6 the SMS code arrives, F7 the SMS-only login, F8 the next drawer demonstration screen, F9 their\n"
-           "  drawers on two or four sides, F10 the sign-in screen, F11 the payment page, F12 its alert (paid or\n"
-           "  not, in turn), Insert the navigation apps installed or not.\n"
+           "  drawers on two or four sides, F10 the sign-in screen, F11 the payment page (paid, then short of\n"
+           "  balance, in turn), Insert the navigation apps installed or not.\n"
            "  Calls and other apps the app opens show as a short banner and a line here.\n"
            "  --headless plays a script without a window and saves a picture after each step (640x1136\n"
            "  pixels: the screen at 2x; the script's points are the screen's 320x568):\n"
@@ -60,8 +62,8 @@ std::string DesktopOptions::usage(const char* program) {
            "    | shot NAME   (until: the clock runs until TEXT is on screen, failing after SECONDS)\n"
            "    (# starts a comment)\n"
            "    key names: network, move, push, background, foreground, return, backspace, navapps,\n"
-           "    demo, sides, sign, payment, paid, unpaid, bounce, stylers, gestures, dynamics, controls,\n"
-           "    longtable, map, web\n"
+           "    demo, sides, sign, payment, bounce, stylers, gestures, dynamics, controls, longtable, map,\n"
+           "    web\n"
            "  --home DIR keeps the app's files there (default: ~/.local/share/courier for the window, a fresh\n"
            "  temporary folder for --headless); the sandbox keeps its couriers, sessions, orders and codes\n"
            "  there too, so a courier stays logged in from one run to the next.\n"

@@ -170,7 +170,7 @@ bool ScreenInput::type(const std::string& text) {
 const std::vector<std::string>& ScreenInput::keyNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> all{"return", "backspace", "network", "move", "push", "background", "foreground"};
-        all.insert(all.end(), {"demo", "sides", "sign", "payment", "paid", "unpaid", "navapps", "sms", "smslogin"});
+        all.insert(all.end(), {"demo", "sides", "sign", "payment", "navapps", "sms", "smslogin"});
         const auto& demos = DemoKeys::demoNames();
         all.insert(all.end(), demos.begin(), demos.end());
         return all;
@@ -201,8 +201,6 @@ std::optional<std::string> ScreenInput::key(const std::string& name) {
     if (name == "sides") return DemoKeys::toggleSides();
     if (name == "sign") return DemoKeys::toggleSignIn(world_);
     if (name == "payment") return DemoKeys::togglePayment();
-    if (name == "paid") return DemoKeys::pageAlerts("支付成功");
-    if (name == "unpaid") return DemoKeys::pageAlerts("余额不足，支付失败");
     if (const auto& demos = DemoKeys::demoNames(); std::find(demos.begin(), demos.end(), name) != demos.end())
         return DemoKeys::openDemo(name);
     if (name == "navapps") return world_.toggleNavigationApps();

@@ -33,7 +33,7 @@ public:
     bool type(const std::string& text);
     // Editing keys ("return", "backspace"), the world's ("network", "move", "push", "background",
     // "foreground", "navapps"), those showing the screens no code path opens ("demo", "sides", "sign",
-    // "payment", "paid", "unpaid" and each demonstration screen by name, see DemoKeys), "sms" (the
+    // "payment" and each demonstration screen by name, see DemoKeys), "sms" (the
     // last SMS code arrives and is typed) and "smslogin" (the SMS-only login, which nothing opens);
     // the line saying what happened, or none for an unknown name.
     std::optional<std::string> key(const std::string& name);

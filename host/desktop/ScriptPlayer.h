@@ -24,7 +24,7 @@ struct ScriptStep {
 //   tap TEXT       the visible view showing TEXT     type TEXT   typed into the focused field
 //   drag X1 Y1 X2 Y2  a finger drawn across (swipes, pulls)
 //   key NAME       return, backspace, network, move, push, background, foreground, orders, complaint,
-//                  demo, sides, sign, payment, paid, unpaid, bounce, stylers, gestures, dynamics,
+//                  demo, sides, sign, payment, bounce, stylers, gestures, dynamics,
 //                  controls, longtable, map, web, navapps,
 //                  sms, smslogin
 //   shot NAME      a picture named NAME              # ...       a comment

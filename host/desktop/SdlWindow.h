@@ -48,5 +48,4 @@ private:
     platform::Point pointer_;
     bool quit_ = false;
     double lastActivity_ = 0;
-    bool paidNext_ = true;  // F12 alternates the payment page's two outcomes
 };

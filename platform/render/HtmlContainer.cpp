@@ -12,6 +12,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/render/FontSystem.h"
 #include "platform/web/PictureElement.h"
+#include "platform/web/ScriptElement.h"
 
 namespace platform {
 namespace {
@@ -330,6 +331,7 @@ void HtmlContainer::get_client_rect(litehtml::position& client) const { client =
 std::shared_ptr<litehtml::element> HtmlContainer::create_element(const litehtml::tchar_t* tag, const litehtml::string_map&,
                                                                  const std::shared_ptr<litehtml::document>& doc) {
     if (tag && std::strcmp(tag, "img") == 0) return std::make_shared<web::PictureElement>(doc);
+    if (tag && std::strcmp(tag, "script") == 0) return std::make_shared<web::ScriptElement>(doc);
     return nullptr;
 }
 

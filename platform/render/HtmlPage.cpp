@@ -9,6 +9,7 @@
 #include "platform/render/HtmlStyle.h"
 #include "platform/web/PageScript.h"
 #include "platform/web/PageSource.h"
+#include "platform/web/ScriptElement.h"
 
 namespace platform {
 namespace {
@@ -36,7 +37,18 @@ WebEngine::Result HtmlPage::create(const std::string& html, const std::string& b
     page->container_->setViewport(static_cast<int>(screen.width), static_cast<int>(screen.height));
     page->document_ = litehtml::document::createFromUTF8(source.text.c_str(), page->container_.get(), &sharedContext());
     if (!page->document_ || !page->document_->root()) return {nullptr, "the page could not be read"};
-    page->script_ = std::make_unique<web::PageScript>(page->document_, web::PageScript::Hooks{std::move(host.alert)});
+    web::PageScript::Hooks hooks;
+    hooks.alert = std::move(host.alert);
+    // The page outlives its scripts, which it owns.
+    HtmlPage* raw = page.get();
+    hooks.navigate = [raw, navigate = std::move(host.navigate)](const std::string& address) {
+        if (navigate) navigate(raw->container_->resolveLink(address));
+    };
+    hooks.changed = [raw, changed = std::move(host.changed)] {
+        raw->dirty_ = true;
+        if (changed) changed();
+    };
+    page->script_ = std::make_unique<web::PageScript>(page->document_, baseAddress, std::move(hooks));
     return {page, ""};
 }
 
@@ -71,6 +83,27 @@ std::string HtmlPage::evaluate(const std::string& script) {
     if (script_->takeChanged()) dirty_ = true;
     return result;
 }
+
+std::vector<WebDocument::Script> HtmlPage::scripts() const {
+    std::vector<Script> out;
+    for (const auto& script : script_->pageScripts()) {
+        if (const char* src = script->get_attr("src")) out.push_back({"", container_->resolve(src)});
+        else out.push_back({script->text(), std::nullopt});
+    }
+    return out;
+}
+
+void HtmlPage::runScript(const std::string& source, const std::string& origin) {
+    script_->run(source, origin);
+    if (script_->takeChanged()) dirty_ = true;
+}
+
+void HtmlPage::dispatchEvent(const std::string& type) {
+    script_->dispatch(type);
+    if (script_->takeChanged()) dirty_ = true;
+}
+
+void HtmlPage::close() { script_->close(); }
 
 std::optional<std::string> HtmlPage::linkAt(Point point) {
     int x = static_cast<int>(point.x), y = static_cast<int>(point.y);

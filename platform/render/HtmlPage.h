@@ -18,8 +18,8 @@ namespace web {
 class PageScript;
 }
 
-// A web page laid out by litehtml through HtmlContainer, with the app's scripts run by
-// web::PageScript; the engine behind the web views of a Process once installEngine() ran.
+// A web page laid out by litehtml through HtmlContainer, with its own scripts and the app's run
+// by web::PageScript; the engine behind the web views of a Process once installEngine() ran.
 class HtmlPage : public WebDocument {
 public:
     // Makes pages of this kind the current Process's web engine.
@@ -33,6 +33,10 @@ public:
     Size layout(double width) override;
     bool needsLayout() const override { return dirty_; }
     std::string evaluate(const std::string& script) override;
+    std::vector<Script> scripts() const override;
+    void runScript(const std::string& source, const std::string& origin) override;
+    void dispatchEvent(const std::string& type) override;
+    void close() override;
     std::optional<std::string> linkAt(Point point) override;
     std::string title() const override;
 

@@ -11,15 +11,27 @@ namespace platform {
 
 class Bitmap;
 
-// One page as a web view shows it: parsed, laid out at a width, open to the scripts the app
-// evaluates in it. platform/ui only holds it; the engine behind it (HTML and CSS layout, the
-// script engine, drawing) is installed per Process by platform/render, as text measurement is.
+// One page as a web view shows it: parsed, laid out at a width, running its own scripts and open
+// to those the app evaluates in it. platform/ui only holds it; the engine behind it (HTML and CSS
+// layout, the script engine, drawing) is installed per Process by platform/render, as text
+// measurement is.
 class WebDocument {
 public:
     // What the page asks of the web view that shows it.
     struct Host {
-        // A script called alert(text).
+        // A script called alert(text). Called while the script runs: the web view answers later.
         std::function<void(const std::string& text)> alert;
+        // A script asked to go to `address` (location.href = ...), resolved against the page.
+        std::function<void(const std::string& address)> navigate;
+        // A timer of the page changed it; it lays out again at its next layout.
+        std::function<void()> changed;
+    };
+
+    // A script that came with the page: its text, or the address of its src (empty when that is
+    // no absolute http(s) address).
+    struct Script {
+        std::string text;
+        std::optional<std::string> address;
     };
 
     virtual ~WebDocument() = default;
@@ -37,6 +49,17 @@ public:
     // Runs `script` in the page and returns its value as text ("" for undefined and null, and for
     // a script that throws or runs past its time budget, which is then stopped).
     virtual std::string evaluate(const std::string& script) = 0;
+
+    // The page's own scripts that are JavaScript, in document order.
+    virtual std::vector<Script> scripts() const = 0;
+    // Runs one of the page's own scripts under the same budget; what it throws, or a stop, ends it
+    // alone and is logged with `origin`, as a browser's console would.
+    virtual void runScript(const std::string& source, const std::string& origin) = 0;
+    // The page's listeners for "DOMContentLoaded" (its scripts have all run) or "load" (its
+    // pictures have come too).
+    virtual void dispatchEvent(const std::string& type) = 0;
+    // The page is no longer shown: its timers are dropped and none of its scripts runs again.
+    virtual void close() = 0;
 
     // The address of the link under `point` (content coordinates), as the page wrote it.
     virtual std::optional<std::string> linkAt(Point point) = 0;

@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "platform/foundation/AddressRule.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Text.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/net/HttpClient.h"
 
@@ -70,6 +73,10 @@ void WebScrollView::touchesEnded(const Touches& touches, const Event& event) {
     auto web = webView();
     if (web && !touches.empty() && web->tapAt(touches.front().locationInView(this))) return;
     ScrollView::touchesEnded(touches, event);
+}
+
+WebView::~WebView() {
+    if (document_) document_->close();
 }
 
 WebView::WebView(Rect frame) : View(frame) {
@@ -150,18 +157,81 @@ void WebView::didStart(std::uint64_t) {
 
 void WebView::showPage(std::uint64_t load, const std::string& html) {
     if (html.size() > kMaxPageBytes) return fail(load, kTooLarge, "网页过大，不能显示");
-    std::weak_ptr<WebView> weak = self<WebView>();
-    WebDocument::Host host;
-    host.alert = [weak](const std::string& text) {
-        if (auto self = weak.lock()) self->webViewRunJavaScriptAlertPanelWithMessage(text);
-    };
-    auto parsed = WebEngine::parse(html, address_, std::move(host));
+    auto parsed = WebEngine::parse(html, address_, scriptHost());
     if (!parsed.document)
         return fail(load, static_cast<int>(HttpErrorCode::CannotParseResponse), "网页无法显示: " + parsed.error);
+    if (document_) document_->close();
     document_ = parsed.document;
     scrollView_->setContentOffset({0, 0});
     relayout();
+    pageScripts_ = document_->scripts();
+    scriptsRunning_ = true;
+    picturesDone_ = false;
     loadPictures(load);
+    runPageScripts(load, 0);
+}
+
+// What a page's scripts ask comes back through the loop, once the script has returned: an alert
+// or a navigation is never answered from inside the script that asked for it.
+WebDocument::Host WebView::scriptHost() {
+    std::weak_ptr<WebView> weak = self<WebView>();
+    WebDocument::Host host;
+    host.alert = [weak](const std::string& text) {
+        mainLoop().post([weak, text = validUtf8(text)] {
+            if (auto self = weak.lock()) self->webViewRunJavaScriptAlertPanelWithMessage(text);
+        });
+    };
+    host.navigate = [weak](const std::string& address) {
+        mainLoop().post([weak, address = validUtf8(address)] {
+            if (auto self = weak.lock()) self->followLink(address, WebViewNavigationType::LinkClicked);
+        });
+    };
+    host.changed = [weak] {
+        if (auto self = weak.lock()) self->relayout();
+    };
+    return host;
+}
+
+// The page's own scripts run in document order, each on its own; one with a src waits for its
+// text, which only the page's own origin may give, under the rule and size cap of pages.
+void WebView::runPageScripts(std::uint64_t load, std::size_t next) {
+    const std::string page = address_.empty() ? "the page" : address_;
+    for (; next < pageScripts_.size(); ++next) {
+        const auto& script = pageScripts_[next];
+        if (!script.address) {
+            document_->runScript(script.text, "an inline script of " + page);
+            continue;
+        }
+        const std::string address = *script.address;
+        if (address.empty() || !AddressRule::sameOrigin(address, address_) || !mayLoad(address)) {
+            Log::line("web view: a script of " + page + " from another origin is not run: " + address);
+            continue;
+        }
+        HttpRequest request = HttpRequest::get(address);
+        request.maxBodyBytes = kMaxPageBytes;
+        std::weak_ptr<WebView> weak = self<WebView>();
+        auto client = HttpClient::current();
+        bool started =
+            client && client->start(std::move(request), [weak, load, next, address](const HttpResult& result) {
+                auto self = weak.lock();
+                if (!self || !self->current(load)) return;
+                if (result.answered() && result.statusIsSuccess())
+                    self->document_->runScript(validUtf8(result.body), address);
+                else
+                    Log::line("web view: the script " + address + " could not be had: " +
+                              (result.answered() ? "status " + std::to_string(result.status) : result.error.message));
+                self->runPageScripts(load, next + 1);
+            });
+        if (started) {
+            if (document_->needsLayout()) relayout();
+            return;
+        }
+    }
+    scriptsRunning_ = false;
+    pageScripts_.clear();
+    document_->dispatchEvent("DOMContentLoaded");
+    if (document_->needsLayout()) relayout();
+    if (picturesDone_) finish(load);
 }
 
 void WebView::loadPictures(std::uint64_t load) {
@@ -203,6 +273,10 @@ void WebView::pictureArrived(std::uint64_t load, const std::string& address, std
 }
 
 void WebView::finish(std::uint64_t) {
+    picturesDone_ = true;
+    if (scriptsRunning_) return;  // the page's last script finishes the load
+    picturesDone_ = false;
+    document_->dispatchEvent("load");
     loading_ = false;
     relayout();
     if (auto d = liveDelegate()) d->webViewDidFinishLoad(self<WebView>());
@@ -239,11 +313,14 @@ bool WebView::tapAt(Point point) {
     if (!document_) return false;
     auto link = document_->linkAt(point);
     if (!link) return false;
-    auto self = this->self<WebView>();
-    bool allowed = true;
-    if (auto d = liveDelegate()) allowed = d->webViewShouldStartLoadWithRequest(self, *link, WebViewNavigationType::LinkClicked);
-    if (allowed && isHttpAddress(*link)) startLoad(*link);
+    followLink(*link, WebViewNavigationType::LinkClicked);
     return true;
+}
+
+void WebView::followLink(const std::string& address, WebViewNavigationType type) {
+    bool allowed = true;
+    if (auto d = liveDelegate()) allowed = d->webViewShouldStartLoadWithRequest(self<WebView>(), address, type);
+    if (allowed && isHttpAddress(address)) startLoad(address);
 }
 
 }  // namespace platform

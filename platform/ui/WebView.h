@@ -25,15 +25,17 @@ enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Relo
 class WebViewDelegate {
 public:
     virtual ~WebViewDelegate() = default;
-    // Asked before a load by address, and when a link is tapped. A link is never followed by the
-    // page itself: a "tel:", store or other app's address only ever reaches this call; an http(s)
+    // Asked before a load by address (Other), and when a link is tapped or a page's script sets
+    // location.href (both LinkClicked: the page, not the app, asks to go). A link is never followed
+    // by the page itself: a "tel:", store or other app's address only ever reaches this call; an http(s)
     // link the delegate allows is loaded in this web view.
     virtual bool webViewShouldStartLoadWithRequest(const std::shared_ptr<WebView>&, const std::string&,
                                                    WebViewNavigationType) {
         return true;
     }
     virtual void webViewDidStartLoad(const std::shared_ptr<WebView>&) {}
-    // The page and its pictures have arrived and the page is laid out.
+    // The page, its scripts and its pictures have arrived, its scripts have run and the page is
+    // laid out.
     virtual void webViewDidFinishLoad(const std::shared_ptr<WebView>&) {}
     virtual void webViewDidFailLoadWithError(const std::shared_ptr<WebView>&, const WebError&) {}
 };
@@ -55,14 +57,21 @@ public:
 // laid out; bytes that are not UTF-8 show as replacement characters; a picture that is not a PNG
 // or JPEG, or that declares more than 4096 x 4096 pixels, is left out.
 //
-// Scripts: only the app's own. Scripts inside a page are never run. What the app evaluates runs in
-// a small DOM over the page (document.getElementsByName, getElementsByTagName, images, head,
-// createElement("script") with appendChild and text; element getAttribute, setAttribute,
-// content, width, height, style.width, style.height; alert) under a time budget; a change lays
-// the page out again at once. Picture sizes are kept sane: no wider than the page, never zero or
-// negative, the aspect kept; width and height read the size the page asked for (from the
-// picture's own aspect where only one side was given), and setting only the width leaves the
-// height as read until it is set too, so that the picture-resizing scripts keep the aspect.
+// Scripts: once a page is parsed, its own <script> elements run in document order (inline ones,
+// and those whose src is on the page's own origin, fetched under the rule and size cap of pages;
+// other origins and types other than JavaScript are skipped), then its DOMContentLoaded listeners;
+// its load listeners run once its pictures have come, just before webViewDidFinishLoad. What the
+// app evaluates runs in the same page. Both see a small DOM (web::PageScript lists it), each run
+// under a time and memory budget; one that throws or is stopped ends alone and is logged. A change
+// lays the page out again at once. An alert reaches webViewRunJavaScriptAlertPanelWithMessage, and
+// a navigation (location.href = ...) goes to webViewShouldStartLoadWithRequest as a link does,
+// both through the run loop once the script has returned. A page's timers run on the run loop and
+// end with the page (a new page, or the web view gone).
+//
+// Picture sizes are kept sane: no wider than the page, never zero or negative, the aspect kept;
+// width and height read the size the page asked for (from the picture's own aspect where only one
+// side was given), and setting only the width leaves the height as read until it is set too, so
+// that the picture-resizing scripts keep the aspect.
 class WebView : public View {
 public:
     static constexpr std::size_t kMaxPageBytes = 2 * 1024 * 1024;
@@ -70,6 +79,7 @@ public:
     static constexpr std::size_t kMaxPictures = 100;
 
     explicit WebView(Rect frame = {});
+    ~WebView() override;
     std::string className() const override { return "UIWebView"; }
 
     std::weak_ptr<WebViewDelegate> delegate() const { return delegate_; }
@@ -106,6 +116,8 @@ private:
     void showPage(std::uint64_t load, const std::string& html);
     void loadPictures(std::uint64_t load);
     void pictureArrived(std::uint64_t load, const std::string& address, std::shared_ptr<const Bitmap> picture);
+    WebDocument::Host scriptHost();
+    void runPageScripts(std::uint64_t load, std::size_t next);
     void finish(std::uint64_t load);
     void fail(std::uint64_t load, int code, std::string message);
     void didStart(std::uint64_t load);
@@ -113,6 +125,9 @@ private:
     std::shared_ptr<WebViewDelegate> liveDelegate() const { return delegate_.lock(); }
     // A tap on the page (content coordinates); true when it hit a link.
     bool tapAt(Point point);
+    // A link tapped or a page's script going elsewhere: the delegate decides, and only an http(s)
+    // address it allows is loaded here.
+    void followLink(const std::string& address, WebViewNavigationType type);
     void relayout();
 
     std::weak_ptr<WebViewDelegate> delegate_;
@@ -122,6 +137,9 @@ private:
     std::uint64_t load_ = 0;
     bool loading_ = false;
     std::size_t picturesPending_ = 0;
+    std::vector<WebDocument::Script> pageScripts_;  // while they run
+    bool scriptsRunning_ = false;
+    bool picturesDone_ = false;
 };
 
 }  // namespace platform

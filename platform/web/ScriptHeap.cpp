@@ -86,15 +86,21 @@ ScriptHeap::ScriptHeap() {
 
 ScriptHeap::~ScriptHeap() { duk_destroy_heap(ctx_); }
 
+ScriptHeap::Budget::Budget(ScriptHeap& heap) : heap_(heap), outermost_(!heap.running_) {
+    if (!outermost_) return;
+    heap_.deadline_ =
+        std::chrono::steady_clock::now() + std::chrono::microseconds(static_cast<long long>(kTimeBudgetSeconds * 1e6));
+    heap_.running_ = true;
+}
+
+ScriptHeap::Budget::~Budget() {
+    if (!outermost_) return;
+    heap_.running_ = false;
+    if (std::exchange(heap_.exhausted_, false)) duk_gc(heap_.ctx_, 0);
+}
+
 std::string ScriptHeap::evaluate(const std::string& source) {
-    // A script evaluated from inside another (an alert handler that evaluates again) shares the
-    // outer one's budget.
-    const bool outermost = !running_;
-    if (outermost) {
-        deadline_ = std::chrono::steady_clock::now() +
-                    std::chrono::microseconds(static_cast<long long>(kTimeBudgetSeconds * 1e6));
-        running_ = true;
-    }
+    Budget budget(*this);
     std::string result;
     if (duk_peval_lstring(ctx_, source.data(), source.size()) == 0 && !duk_is_undefined(ctx_, -1) &&
         !duk_is_null(ctx_, -1)) {
@@ -108,11 +114,15 @@ std::string ScriptHeap::evaluate(const std::string& source) {
             if (const char* text = duk_get_lstring(ctx_, -1, &length)) result.assign(text, length);
     }
     duk_pop(ctx_);
-    if (outermost) {
-        running_ = false;
-        if (std::exchange(exhausted_, false)) duk_gc(ctx_, 0);
-    }
     return result;
+}
+
+std::string ScriptHeap::takeError() {
+    // Past the budget every allocation fails, and the error may be the engine's own stop.
+    std::string text = pastDeadline() ? "stopped: it ran past its time or memory budget"
+                                      : std::string("threw ") + duk_safe_to_string(ctx_, -1);
+    duk_pop(ctx_);
+    return text;
 }
 
 void ScriptHeap::evaluateNested(const std::string& source) {

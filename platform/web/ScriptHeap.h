@@ -22,12 +22,29 @@ public:
 
     duk_hthread* context() const { return ctx_; }
 
+    // One run of script code (a script, a timer's or a listener's call) under its own budget while
+    // it lives; a run made inside another (a script an alert handler evaluates) shares the outer
+    // one's. Code run meanwhile must go through protected calls (duk_pcall, duk_peval).
+    class Budget {
+    public:
+        explicit Budget(ScriptHeap& heap);
+        ~Budget();
+        Budget(const Budget&) = delete;
+        Budget& operator=(const Budget&) = delete;
+
+    private:
+        ScriptHeap& heap_;
+        bool outermost_;
+    };
+
     // Runs `source` (global code, non-strict) and returns its value as text: "" for undefined and
     // null, and for a script that throws or is stopped.
     std::string evaluate(const std::string& source);
     // Runs `source` inside a script that is already running (an appended script element): under
     // the same budget; what it throws stays with it.
     void evaluateNested(const std::string& source);
+    // What a failed run left on top of the stack, as a console would write it (and pops it).
+    std::string takeError();
 
     // Whether the running script has used up its time or its memory (asked by the engine as it
     // runs). Once the memory is used up, every allocation fails until the script has ended: the

@@ -33,8 +33,8 @@ void ServerHtmlPage::showContent(const platform::Json* reply) {
 
 bool ServerHtmlPage::webViewShouldStartLoadWithRequest(const std::shared_ptr<platform::WebView>&, const std::string&,
                                                        platform::WebViewNavigationType type) {
-    // The page is the server's: nothing in it (a link, a form) leads anywhere, in this view or out
-    // of the app. Only the app's own loads go ahead.
+    // The page is the server's: nothing in it (a link, a form, a script) leads anywhere, in this
+    // view or out of the app. Only the app's own loads go ahead.
     return type == platform::WebViewNavigationType::Other;
 }
 

@@ -9,8 +9,9 @@
 
 // What the message page and the help topic page share: a pushed page that asks the platform for
 // one HTML text by id and shows its "data"."content" in the scene's web view. The server's HTML is
-// shown, never trusted: its own scripts do not run, a tapped link opens nothing, and the only
-// script run in it is ImageResizeScript, after every load.
+// shown, never trusted: its own scripts run only as the web view lets any page's, a tapped link
+// or a script's navigation opens nothing, and the app runs ImageResizeScript in it after every
+// load.
 class ServerHtmlPage : public platform::ViewController, public platform::WebViewDelegate {
 public:
     void loadView() override;  // the scene, ServerHtmlPageScene.cpp

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "info/JavaScriptAlertOfUIWebView.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/render/HtmlPage.h"
 #include "platform/ui/Window.h"
+#include "tests/support/ScriptedHttpClient.h"
 #include "tests/support/TestProcess.h"
 #include "tests/support/UIDriver.h"
 
@@ -18,6 +22,7 @@ namespace {
 struct PaymentWorld {
     testing_support::TestProcess process;
     testing_support::UIDriver ui{process};
+    std::shared_ptr<testing_support::ScriptedHttpClient> http = std::make_shared<testing_support::ScriptedHttpClient>();
     std::shared_ptr<Window> window = std::make_shared<Window>(Rect{0, 0, 320, 568});
     std::shared_ptr<JavaScriptAlertOfUIWebView> web = std::make_shared<JavaScriptAlertOfUIWebView>(Rect{0, 64, 320, 504});
     std::vector<std::string> announced;
@@ -25,6 +30,7 @@ struct PaymentWorld {
 
     PaymentWorld() {
         HtmlPage::installEngine();
+        process.process().set<HttpClient>(http);
         window->makeKeyAndVisible();
         window->addSubview(web);
         web->loadHTMLString("<html><body><h1>订单支付</h1></body></html>");
@@ -34,7 +40,14 @@ struct PaymentWorld {
                 announced.push_back(n.object.text() ? *n.object.text() : "<not a text>");
             });
     }
-    // The page's script ends the payment with an alert.
+    // Opens `address`, which the server answers with `page`.
+    void open(const std::string& address, const std::string& page) {
+        web->loadRequest(address);
+        ui.settle();
+        http->reply(http->last().id, 200, "text/html; charset=utf-8", page);
+        ui.settle();
+    }
+    // The app's script makes the page alert, as the page's own would.
     void pageAlerts(const std::string& message) {
         web->stringByEvaluatingJavaScriptFromString("alert(" + Json(message).dump() + ")");
         ui.settle();
@@ -70,6 +83,43 @@ TEST(PaymentResult, OnlyTheExactPaidWordsShowSuccessAndTheAnnouncementCarriesThe
         EXPECT_TRUE(w.announced.empty()) << "announced only once the courier has answered";
         ASSERT_TRUE(w.ui.answerAlert("确定"));
         EXPECT_THAT(w.announced, ElementsAre(c.page));
+    }
+}
+
+// The sandbox's payment page says its result by its own script a second after it has loaded; a
+// page that says more than the paid words has not paid.
+TEST(PaymentResult, ThePagesOwnScriptRaisesTheResultAlert) {
+    const std::string sandboxPage = FileManager::readFile(std::filesystem::path(COURIER_SOURCE_DIR) / "resources" /
+                                                          "sandbox" / "pages" / "pay.html")
+                                        .value_or("");
+    ASSERT_FALSE(sandboxPage.empty());
+    struct Case {
+        const char* address;
+        std::string page;
+        const char* said;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"https://pages.example.com/webapp/pay", sandboxPage, "支付成功",
+                               JavaScriptAlertOfUIWebView::kSuccessText},
+                          Case{"https://pages.example.com/webapp/pay?fail=1", sandboxPage, "余额不足",
+                               JavaScriptAlertOfUIWebView::kFailureText},
+                          Case{"https://pages.example.com/webapp/pay?v=2",
+                               "<h1>订单支付</h1><script>setTimeout(function () { alert('支付成功!') }, 1000)</script>",
+                               "支付成功!", JavaScriptAlertOfUIWebView::kFailureText}}) {
+        SCOPED_TRACE(c.address);
+        PaymentWorld w;
+        w.open(c.address, c.page);
+        const double tick = 1.0 / 64;
+        w.ui.advance(1 - tick);
+        EXPECT_FALSE(w.ui.visibleAlert()) << "the page pays for a second";
+        w.ui.advance(tick);
+        auto alert = w.ui.visibleAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title(), "支付结果");
+        EXPECT_EQ(w.shownMessage(), c.shown);
+        EXPECT_EQ(w.web->result, c.said);
+        ASSERT_TRUE(w.ui.answerAlert("确定"));
+        EXPECT_THAT(w.announced, ElementsAre(c.said));
     }
 }
 

@@ -77,7 +77,9 @@ TEST(MessagePage, ARowOpensItsMessageWithWidePicturesFittedTo300) {
     EXPECT_TRUE(std::dynamic_pointer_cast<MsgCenterViewController>(w.ui.visibleScreen()));
 }
 
-TEST(MessagePage, TheServersScriptsDoNotRunAndItsLinksOpenNothing) {
+// The server's own script runs before the page has loaded, the app's resize after it (and in
+// spite of it); handlers in attributes never run, and no link leads anywhere.
+TEST(MessagePage, TheServersScriptsRunBeforeTheResizeAndItsLinksOpenNothing) {
     Pages w;
     auto page = w.openMessage(InfoWorld::messages({301}));
     w.showPage(InfoWorld::kNotice,
@@ -88,7 +90,7 @@ TEST(MessagePage, TheServersScriptsDoNotRunAndItsLinksOpenNothing) {
                "<script>document.images[0].width = 10; ResizeImages = function() {};</script>"
                "<img src='http://127.0.0.1:9/b.png' onload='this.width = 20'>"
                "</body></html>");
-    EXPECT_EQ(Pages::sizes(*page->detalWeb), "300x200 300x200");
+    EXPECT_EQ(Pages::sizes(*page->detalWeb), "10x400 300x200");
     const auto requests = w.app.http->count();
     w.ui.tapAt({100, 64 + 20});
     w.ui.tapAt({100, 64 + 60});

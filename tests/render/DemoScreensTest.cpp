@@ -127,13 +127,23 @@ TEST(DemoScreenshots, WebPageUnderABlackBar) {
     EXPECT_TRUE(scene.matches("demo-web"));
 }
 
-// The payment page in its web view, and the alert its result becomes, paid and not.
+// The payment page in its web view, and the alert its result becomes once its own script has
+// said it, paid and not.
 TEST(DemoScreenshots, PaymentPageAndItsResultAlerts) {
-    for (const char* result : {"", "支付成功", "余额不足"}) {
-        SCOPED_TRACE(result);
+    struct Case {
+        const char* address;
+        double after;
+        const char* reference;
+    };
+    for (const Case& c : {Case{"https://pages.example.com/webapp/pay", 0.5, "payment-page"},
+                          Case{"https://pages.example.com/webapp/pay", 1.5, "payment-paid"},
+                          Case{"https://pages.example.com/webapp/pay?fail=1", 1.5, "payment-failed"}}) {
+        SCOPED_TRACE(c.reference);
         testing_support::TestProcess process;
         TextLayout::installMeasurer();
         HtmlPage::installEngine();
+        auto http = std::make_shared<testing_support::ScriptedHttpClient>();
+        process.process().set<HttpClient>(http);
         auto holder = std::make_shared<ViewController>();
         holder->setTitle("订单支付");
         auto web = std::make_shared<JavaScriptAlertOfUIWebView>(holder->view()->bounds());
@@ -141,14 +151,12 @@ TEST(DemoScreenshots, PaymentPageAndItsResultAlerts) {
         auto window = std::make_shared<Window>();
         window->setRootViewController(NavigationController::withRoot(holder));
         window->makeKeyAndVisible();
-        web->loadHTMLString(sandboxPage("pay.html"));
+        web->loadRequest(c.address);
         process.loop().runPending();
-        if (*result) web->stringByEvaluatingJavaScriptFromString(std::string("alert('") + result + "')");
-        process.advance(1);
+        http->reply(http->last().id, 200, "text/html", sandboxPage("pay.html"));
+        process.advance(c.after);
         Renderer renderer;
-        EXPECT_TRUE(drawnAs(renderer, *result == 0 ? "payment-page"
-                                      : std::string(result) == "支付成功" ? "payment-paid"
-                                                                          : "payment-failed"));
+        EXPECT_TRUE(drawnAs(renderer, c.reference));
     }
 }
 

@@ -150,13 +150,15 @@ TEST_F(HeadlessRun, OrdersScriptFromTheMenuThroughTheHistory) {
 }
 
 // The screens no code path opens: the sign-in screen signed in on and refused, each drawer
-// demonstration screen in its container, and the payment page's two outcomes, opened by their keys.
+// demonstration screen in its container, and the payment page's two outcomes, which its own script
+// raises, opened by their keys.
 TEST_F(HeadlessRun, DemoScriptThroughTheScreensNoCodePathOpens) {
-    const ProgramRun run =
-        playDesktopScript("demo.txt", {"sign-in", "sign-in-signed", "sign-in-refused", "demo-bounce-thrown",
-                                       "demo-stylers-open", "demo-gestures", "demo-controls", "demo-long-table",
-                                       "demo-map-top-drawer", "demo-web", "payment-paid", "payment-failed", "hall"});
+    const ProgramRun run = playDesktopScript(
+        "demo.txt", {"sign-in", "sign-in-signed", "sign-in-refused", "demo-bounce-thrown", "demo-stylers-open",
+                     "demo-gestures", "demo-controls", "demo-long-table", "demo-map-top-drawer", "demo-web",
+                     "payment-page", "payment-paid", "payment-failed", "hall"});
     EXPECT_NE(run.output.find("aliPayDone announced with \"支付成功\""), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("aliPayDone announced with \"余额不足\""), std::string::npos) << run.output;
 }
 
 // In the background the app takes no touches; back in the foreground, the same tap works.

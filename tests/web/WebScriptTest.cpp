@@ -132,17 +132,22 @@ TEST(WebScript, PictureSizesFromScriptsAreLaidOutWithinThePage) {
     EXPECT_LT(w.web->scrollView()->contentSize().height, tall - 100) << "a change lays the page out again";
 }
 
-TEST(WebScript, AlertGoesToTheHookAndPageScriptsNeverRun) {
+// The app's alerts come through the loop like the page's; handlers in attributes and javascript:
+// links are not among what the page runs.
+TEST(WebScript, AlertGoesToTheHookThroughTheLoopAndAttributeHandlersNeverRun) {
     WebWorld w;
     w.show(
-        "<html><head><script>alert('from the page'); document.title = 'x';</script></head>"
+        "<html><head></head>"
         "<body onload=\"alert('onload')\"><img src='x' onerror=\"alert('onerror')\">"
-        "<a href=\"javascript:alert('link')\">a</a><script>alert('again')</script></body></html>");
+        "<a href=\"javascript:alert('link')\">a</a></body></html>");
     evaluate(w, "1");
+    w.run();
     EXPECT_TRUE(w.web->alerts.empty());
     evaluate(w, "alert('支付成功')");
     evaluate(w, "var s = document.createElement('script'); s.text = 'alert(\"appended\")'; document.head.appendChild(s)");
     evaluate(w, "alert()");
+    EXPECT_TRUE(w.web->alerts.empty()) << "never from inside the script";
+    w.run();
     EXPECT_EQ(w.web->alerts, (std::vector<std::string>{"支付成功", "appended", "undefined"}));
 }
 

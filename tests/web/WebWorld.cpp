@@ -30,6 +30,13 @@ void WebWorld::show(const std::string& html) {
     run();
 }
 
+void WebWorld::open(const std::string& address, const std::string& html) {
+    web->loadRequest(address);
+    run();
+    http->reply(http->last().id, 200, "text/html; charset=utf-8", html);
+    run();
+}
+
 void WebWorld::answerPictures(int width, int height) {
     for (auto id : http->pending()) {
         if (width > 0) http->reply(id, 200, "image/png", pngOf(width, height));

@@ -42,6 +42,9 @@ struct WebWorld {
 
     // Loads `html` without a base address and runs the loop until the load has ended.
     void show(const std::string& html);
+    // Loads `address`, answers it with `html` and runs the loop; the page's pictures and scripts
+    // may still be on their way.
+    void open(const std::string& address, const std::string& html);
     // Answers every picture request still open with a PNG of that size (0 x 0: a 404).
     void answerPictures(int width, int height);
     void run() { process.loop().runPending(); }
