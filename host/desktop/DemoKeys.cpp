@@ -21,9 +21,10 @@
 #include "host/desktop/DesktopWorld.h"
 #include "host/sandbox/lib/SandboxServer.h"
 #include "info/JavaScriptAlertOfUIWebView.h"
+#include "orders/StartViewController.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Settings.h"
 #include "platform/foundation/Process.h"
+#include "platform/foundation/Settings.h"
 #include "platform/kit/DrawerController.h"
 #include "platform/ui/NavigationController.h"
 #include "session/UserInformationManager.h"
@@ -196,4 +197,13 @@ std::string DemoKeys::openSmsOnlyLogin() {
                                                                                 StoryboardScenes::kStoryboardName),
                             true);
     return "SMS-only login opened";
+}
+
+std::string DemoKeys::openShopMap() {
+    auto nav = topNavigation();
+    auto hall = nav ? std::dynamic_pointer_cast<StartViewController>(nav->topViewController()) : nullptr;
+    if (!hall) return "the shop map opens from the order hall only";
+    if (hall->datasource.empty()) return "the order hall has no order whose shop to show";
+    hall->goMap(platform::IndexPath{0, 0});
+    return "the shop of the hall's first order shown on a map";
 }

@@ -8,7 +8,8 @@ class DesktopWorld;
 // demonstration screen in the pane drawer container (presented over the app, drawers on the left
 // and right, or on all four sides), the sign-in screen pushed with the courier's sign-ins from
 // the sandbox, the payment web view on the sandbox's payment page, whose own script raises its
-// result, and the SMS-only login. Each returns a line saying what happened.
+// result, the SMS-only login, and the hall's map of a row's shop. Each returns a line saying what
+// happened.
 class DemoKeys {
 public:
     // "bounce", "stylers", "gestures", "dynamics", "controls", "longtable", "map", "web", in turn.
@@ -27,4 +28,6 @@ public:
     static std::string togglePayment();
     // Pushes the SMS-only login over the screen shown; a login there returns to it.
     static std::string openSmsOnlyLogin();
+    // From the order hall, the shop of its first row on a map (the hall's "mapDetail" way).
+    static std::string openShopMap();
 };

@@ -170,7 +170,7 @@ bool ScreenInput::type(const std::string& text) {
 const std::vector<std::string>& ScreenInput::keyNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> all{"return", "backspace", "network", "move", "push", "background", "foreground"};
-        all.insert(all.end(), {"demo", "sides", "sign", "payment", "navapps", "sms", "smslogin"});
+        all.insert(all.end(), {"demo", "sides", "sign", "payment", "navapps", "sms", "smslogin", "shopmap"});
         const auto& demos = DemoKeys::demoNames();
         all.insert(all.end(), demos.begin(), demos.end());
         return all;
@@ -210,6 +210,7 @@ std::optional<std::string> ScreenInput::key(const std::string& name) {
         return "sms: code " + *code + (type(*code) ? " typed" : ", but nothing has the focus");
     }
     if (name == "smslogin") return DemoKeys::openSmsOnlyLogin();
+    if (name == "shopmap") return DemoKeys::openShopMap();
     return std::nullopt;
 }
 

@@ -26,7 +26,7 @@ struct ScriptStep {
 //   key NAME       return, backspace, network, move, push, background, foreground, orders, complaint,
 //                  demo, sides, sign, payment, bounce, stylers, gestures, dynamics,
 //                  controls, longtable, map, web, navapps,
-//                  sms, smslogin
+//                  sms, smslogin, shopmap
 //   shot NAME      a picture named NAME              # ...       a comment
 class ScriptPlayer {
 public:

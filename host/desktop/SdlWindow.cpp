@@ -24,7 +24,8 @@ const char* kKeys =
     "keys: F2 network on/off, F3 move the courier, F4 a new order (push), F5 background/foreground, "
     "F6 the SMS code arrives, F7 the SMS-only login, F8 next drawer demonstration screen, "
     "F9 their drawers on two or four sides, F10 sign-in screen, "
-    "F11 payment page (paid, then short of balance, in turn), Insert navigation apps installed or not, F1 this help";
+    "F11 payment page (paid, then short of balance, in turn), F12 the hall's first order's shop on a map, "
+    "Insert navigation apps installed or not, F1 this help";
 
 }  // namespace
 
@@ -126,6 +127,7 @@ void SdlWindow::handleKey(int keycode) {
         case SDLK_F9: said = input_.key("sides"); break;
         case SDLK_F10: said = input_.key("sign"); break;
         case SDLK_F11: said = input_.key("payment"); break;
+        case SDLK_F12: said = input_.key("shopmap"); break;
         case SDLK_INSERT: said = input_.key("navapps"); break;
         default: break;
     }

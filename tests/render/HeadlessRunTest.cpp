@@ -150,15 +150,16 @@ TEST_F(HeadlessRun, OrdersScriptFromTheMenuThroughTheHistory) {
 }
 
 // The screens no code path opens: the sign-in screen signed in on and refused, each drawer
-// demonstration screen in its container, and the payment page's two outcomes, which its own script
-// raises, opened by their keys.
+// demonstration screen in its container, the payment page's two outcomes, which its own script
+// raises, and the hall's map of a shop, opened by their keys.
 TEST_F(HeadlessRun, DemoScriptThroughTheScreensNoCodePathOpens) {
     const ProgramRun run = playDesktopScript(
         "demo.txt", {"sign-in", "sign-in-signed", "sign-in-refused", "demo-bounce-thrown", "demo-stylers-open",
                      "demo-gestures", "demo-controls", "demo-long-table", "demo-map-top-drawer", "demo-web",
-                     "payment-page", "payment-paid", "payment-failed", "hall"});
+                     "payment-page", "payment-paid", "payment-failed", "hall", "shop-map"});
     EXPECT_NE(run.output.find("aliPayDone announced with \"支付成功\""), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("aliPayDone announced with \"余额不足\""), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("the shop of the hall's first order shown on a map"), std::string::npos) << run.output;
 }
 
 // In the background the app takes no touches; back in the foreground, the same tap works.
