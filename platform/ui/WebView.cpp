@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/foundation/Device.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/Bitmap.h"
@@ -10,10 +11,6 @@
 namespace platform {
 namespace {
 
-// Pictures larger than this many pixels are not decoded: a few bytes of header could otherwise
-// ask for gigabytes.
-constexpr long long kMaxPicturePixels = 4096LL * 4096LL;
-
 bool isHttpAddress(const std::string& address) {
     return address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
 }
@@ -21,42 +18,6 @@ bool isHttpAddress(const std::string& address) {
 // Pages and pictures come over https; plain http only from this machine.
 bool mayLoad(const std::string& address) {
     return address.rfind("https://", 0) == 0 || (address.rfind("http://", 0) == 0 && Settings::isLoopbackAddress(address));
-}
-
-unsigned readBigEndian(const std::string& b, std::size_t at, int bytes) {
-    unsigned v = 0;
-    for (int i = 0; i < bytes; ++i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
-    return v;
-}
-
-// The pixel size a PNG or JPEG declares, read from its header without decoding it.
-std::optional<std::pair<long long, long long>> declaredSize(const std::string& b) {
-    if (b.size() >= 24 && b.compare(1, 3, "PNG") == 0) return std::pair<long long, long long>(readBigEndian(b, 16, 4), readBigEndian(b, 20, 4));
-    if (b.size() < 4 || static_cast<unsigned char>(b[0]) != 0xFF || static_cast<unsigned char>(b[1]) != 0xD8)
-        return std::nullopt;
-    std::size_t at = 2;
-    while (at + 9 < b.size()) {
-        if (static_cast<unsigned char>(b[at]) != 0xFF) return std::nullopt;
-        unsigned marker = static_cast<unsigned char>(b[at + 1]);
-        if (marker == 0xFF) {
-            ++at;
-            continue;
-        }
-        unsigned length = readBigEndian(b, at + 2, 2);
-        bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) return std::pair<long long, long long>(readBigEndian(b, at + 7, 2), readBigEndian(b, at + 5, 2));
-        if (length < 2) return std::nullopt;
-        at += 2 + length;
-    }
-    return std::nullopt;
-}
-
-std::shared_ptr<const Bitmap> decodePicture(const std::string& bytes) {
-    if (bytes.empty() || bytes.size() > WebView::kMaxPictureBytes) return nullptr;
-    auto size = declaredSize(bytes);
-    if (!size || size->first <= 0 || size->second <= 0 || size->first * size->second > kMaxPicturePixels)
-        return nullptr;
-    return Bitmap::decode(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
 constexpr int kInsecureAddress = -1022;  // the phone's "requires a secure connection"
@@ -156,11 +117,13 @@ void WebView::showPage(std::uint64_t load, const std::string& html) {
         if (auto self = weak.lock()) self->webViewRunJavaScriptAlertPanelWithMessage(text);
     };
     auto parsed = WebEngine::parse(html, address_, std::move(host));
+    if (!parsed.document && parsed.tooLarge) return fail(load, kTooLarge, "网页过大，不能显示: " + parsed.error);
     if (!parsed.document)
         return fail(load, static_cast<int>(HttpErrorCode::CannotParseResponse), "网页无法显示: " + parsed.error);
     document_ = parsed.document;
+    pictureBytes_ = 0;
     scrollView_->setContentOffset({0, 0});
-    relayout();
+    if (!relayout()) return;
     loadPictures(load);
 }
 
@@ -182,7 +145,7 @@ void WebView::loadPictures(std::uint64_t load) {
             auto self = weak.lock();
             if (!self || !self->current(load)) return;
             bool ok = result.answered() && result.statusIsSuccess();
-            self->pictureArrived(load, address, ok ? decodePicture(result.body) : nullptr);
+            self->pictureArrived(load, address, ok ? &result.body : nullptr);
         });
         if (!started) {
             --picturesPending_;
@@ -197,14 +160,34 @@ void WebView::loadPictures(std::uint64_t load) {
     }
 }
 
-void WebView::pictureArrived(std::uint64_t load, const std::string& address, std::shared_ptr<const Bitmap> picture) {
-    document_->setPicture(address, std::move(picture));
+void WebView::pictureArrived(std::uint64_t load, const std::string& address, const std::string* bytes) {
+    DecodedPicture picture = bytes ? decodePicture(*bytes) : DecodedPicture{};
+    if (picture) document_->setPicture(address, picture.bitmap, picture.natural);
+    else document_->setPicture(address, nullptr);
     if (picturesPending_ > 0 && --picturesPending_ == 0) finish(load);
 }
 
+// Decoded no wider than twice the page (the screen's pixels at most), and only while the page's
+// pictures stay within kMaxPictureMemory; past it a picture is left out as if it had failed.
+WebView::DecodedPicture WebView::decodePicture(const std::string& bytes) {
+    if (bytes.empty() || bytes.size() > kMaxPictureBytes) return {};
+    std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
+    auto declared = Bitmap::declaredSize(data);
+    if (!declared) return {};
+    double pageWidth = frame().width() >= 1 ? frame().width() : Device::current()->screenSize().width;
+    Bitmap::Size within{static_cast<int>(std::ceil(2 * pageWidth)), kMaxPictureHeight};
+    Bitmap::Size shown = Bitmap::fitting(*declared, within);
+    std::size_t cost = std::size_t(shown.width) * std::size_t(shown.height) * 4;
+    if (pictureBytes_ + cost > kMaxPictureMemory) return {};
+    auto bitmap = Bitmap::decode(data, within);
+    if (!bitmap) return {};
+    pictureBytes_ += bitmap->byteCount();
+    return {bitmap, {double(declared->width), double(declared->height)}};
+}
+
 void WebView::finish(std::uint64_t) {
+    if (!relayout()) return;
     loading_ = false;
-    relayout();
     if (auto d = liveDelegate()) d->webViewDidFinishLoad(self<WebView>());
 }
 
@@ -228,11 +211,22 @@ void WebView::layoutSubviews() {
     if (document_ && document_->needsLayout()) relayout();
 }
 
-void WebView::relayout() {
-    if (!document_) return;
-    Size content = document_->layout(std::floor(frame().width()));
-    scrollView_->setContentSize({frame().width(), content.height});
+bool WebView::relayout() {
+    if (!document_) return true;
+    auto content = document_->layout(std::floor(frame().width()));
+    if (!content) {
+        // A page that cannot be laid out within its budget is dropped whole, during its load or after.
+        document_.reset();
+        scrollView_->setContentSize({frame().width(), 0});
+        setNeedsDisplay();
+        if (loading_)
+            fail(load_, static_cast<int>(HttpErrorCode::CannotParseResponse),
+                 "网页无法显示: the page takes too long to lay out");
+        return false;
+    }
+    scrollView_->setContentSize({frame().width(), content->height});
     setNeedsDisplay();
+    return true;
 }
 
 bool WebView::tapAt(Point point) {

@@ -52,8 +52,11 @@ public:
 // previous one had not yet delivered. Pages come through the Process's HttpClient; their
 // pictures too, under the same address rule (the load finishes once they have come or failed).
 // A page larger than kMaxPageBytes or nested too deeply fails with an error rather than being
-// laid out; bytes that are not UTF-8 show as replacement characters; a picture that is not a PNG
-// or JPEG, or that declares more than 4096 x 4096 pixels, is left out.
+// laid out; so does one whose parsed tree is nested too deeply or holds too many elements, and one
+// whose layout runs past its budget (a page dropped when a later layout does so goes blank). Bytes
+// that are not UTF-8 show as replacement characters; a picture that is not a PNG or JPEG, or that
+// declares more than 4096 x 4096 pixels, is left out, and so is every picture past the page's
+// kMaxPictureMemory; each is decoded no wider than twice the page.
 //
 // Scripts: only the app's own. Scripts inside a page are never run. What the app evaluates runs in
 // a small DOM over the page (document.getElementsByName, getElementsByTagName, images, head,
@@ -68,6 +71,9 @@ public:
     static constexpr std::size_t kMaxPageBytes = 2 * 1024 * 1024;
     static constexpr std::size_t kMaxPictureBytes = 8 * 1024 * 1024;
     static constexpr std::size_t kMaxPictures = 100;
+    // What a page's decoded pictures may take together.
+    static constexpr std::size_t kMaxPictureMemory = 64 * 1024 * 1024;
+    static constexpr int kMaxPictureHeight = 4096;
 
     explicit WebView(Rect frame = {});
     std::string className() const override { return "UIWebView"; }
@@ -105,7 +111,14 @@ private:
     void startLoad(const std::string& address);
     void showPage(std::uint64_t load, const std::string& html);
     void loadPictures(std::uint64_t load);
-    void pictureArrived(std::uint64_t load, const std::string& address, std::shared_ptr<const Bitmap> picture);
+    // `bytes`: the picture as downloaded; none when it could not be had.
+    void pictureArrived(std::uint64_t load, const std::string& address, const std::string* bytes);
+    struct DecodedPicture {
+        std::shared_ptr<const Bitmap> bitmap;
+        Size natural;
+        explicit operator bool() const { return bitmap != nullptr; }
+    };
+    DecodedPicture decodePicture(const std::string& bytes);
     void finish(std::uint64_t load);
     void fail(std::uint64_t load, int code, std::string message);
     void didStart(std::uint64_t load);
@@ -113,7 +126,8 @@ private:
     std::shared_ptr<WebViewDelegate> liveDelegate() const { return delegate_.lock(); }
     // A tap on the page (content coordinates); true when it hit a link.
     bool tapAt(Point point);
-    void relayout();
+    // False when the page could not be laid out and was dropped (failing the load under way).
+    bool relayout();
 
     std::weak_ptr<WebViewDelegate> delegate_;
     std::shared_ptr<WebScrollView> scrollView_;
@@ -122,6 +136,7 @@ private:
     std::uint64_t load_ = 0;
     bool loading_ = false;
     std::size_t picturesPending_ = 0;
+    std::size_t pictureBytes_ = 0;  // the pictures of the page shown, as decoded
 };
 
 }  // namespace platform
