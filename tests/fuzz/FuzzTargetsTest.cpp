@@ -39,6 +39,13 @@ std::vector<std::string> seeds(const std::string& target) {
 
 using testing_support::nestedText;
 
+std::string repeated(const std::string& piece, std::size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
 // One change of the kinds that found the faults: flipped and inserted bytes, a piece repeated,
 // the text cut short, nesting opened, two seeds spliced.
 std::string mutate(const std::vector<std::string>& pool, std::mt19937_64& random) {
@@ -94,19 +101,26 @@ std::vector<Case> cases() {
     return {
         {"reply_reader",
          fuzz::replyReader,
-         {"{\"code\":10000,\"data\":{\"version_code\":99999,\"version_desc\":" + nestedText(300000, "[", "1", "]") + "}}",
-          "{\"code\":20011,\"data\":{\"user_id\":\"1\",\"user_name\":" + nestedText(10000, "{\"a\":", "\"x\"", "}") + "}}",
+         {"{\"code\":10000,\"data\":{\"version_code\":99999,\"version_desc\":" + nestedText(300000, "[", "1", "]") +
+              "}}",
+          "{\"code\":20011,\"data\":{\"user_id\":\"1\",\"user_name\":" + nestedText(10000, "{\"a\":", "\"x\"", "}") +
+              "}}",
           "{\"code\":10000,\"data\":{\"lists\":[{\"shop_name\":\"" + std::string(100000, 'a') + "\"}]}}"}},
         {"push_payload",
          fuzz::pushPayload,
-         {"{\"type\":\"single\",\"title\":" + nestedText(100000, "[", "\"t\"", "]") + "}\n",
-          std::string(200000, '{')}},
+         {"{\"type\":\"single\",\"title\":" + nestedText(100000, "[", "\"t\"", "]") + "}\n", std::string(200000, '{')}},
         {"stored_defaults",
          fuzz::storedDefaults,
          {"<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>userData</key><string>" +
               nestedText(10000, "[", "1", "]") + "</string></dict></plist>",
-          "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key>" + nestedText(300000, "<array>", "", "</array>") +
-              "</dict></plist>"}},
+          "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key>" +
+              nestedText(300000, "<array>", "", "</array>") + "</dict></plist>"}},
+        {"page_reader",
+         fuzz::pageReader,
+         {repeated("<span><div></span>", 100000), repeated("<b><div></b>", 100000),
+          repeated("<div><object></div>", 100000), "<!-->" + repeated("<div>", 50000),
+          "<noscript>" + repeated("<div>", 100000), repeated("<span style=display:block><div></span>", 20000),
+          repeated("<div><marquee></div>", 20000)}},
     };
 }
 
@@ -122,8 +136,7 @@ TEST_P(FuzzTargets, SeedsFindingsAndRandomChangesKeepEveryBound) {
     RecordProperty("random_inputs", static_cast<int>(runs));
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, FuzzTargets, ::testing::Range<std::size_t>(0, 3), [](const auto& info) {
-    return std::string(cases()[info.param].name);
-});
+INSTANTIATE_TEST_SUITE_P(Readers, FuzzTargets, ::testing::Range<std::size_t>(0, 4),
+                         [](const auto& info) { return std::string(cases()[info.param].name); });
 
 }  // namespace
