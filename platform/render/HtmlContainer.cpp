@@ -48,11 +48,16 @@ struct WidthKey {
 struct WidthKeyHash {
     std::size_t operator()(const WidthKey& k) const { return (k.size * 1009 + k.weight) * 2 + (k.italic ? 1 : 0); }
 };
+// By count and by bytes: a page's words can be as long as the page, and the cache outlives pages.
 constexpr std::size_t kMaxCachedWidths = 200000;
+constexpr std::size_t kMaxCachedBytes = 8 * 1024 * 1024;
+// Longer runs without a space are rarely met twice.
+constexpr std::size_t kMaxCachedWord = 256;
 
 struct WidthCache {
     std::unordered_map<WidthKey, std::unordered_map<std::string, int>, WidthKeyHash> widths;
     std::size_t count = 0;
+    std::size_t bytes = 0;
 
     std::optional<int> find(const WidthKey& key, const char* text) {
         auto& words = widths[key];
@@ -60,10 +65,14 @@ struct WidthCache {
         return hit == words.end() ? std::nullopt : std::optional<int>(hit->second);
     }
     void add(const WidthKey& key, const char* text, int width) {
-        if (++count > kMaxCachedWidths) {
+        std::size_t length = std::strlen(text);
+        if (length > kMaxCachedWord) return;
+        if (++count > kMaxCachedWidths || bytes + length > kMaxCachedBytes) {
             widths.clear();
             count = 1;
+            bytes = 0;
         }
+        bytes += length;
         widths[key].emplace(text, width);
     }
 };
