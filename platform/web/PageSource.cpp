@@ -16,7 +16,7 @@ PageSource preparePage(std::string_view bytes, const PageTree::Limits& limits) {
         page.tooLarge = tree.refusal() == PageTree::Refusal::TooLarge;
         return page;
     }
-    page.text = writePage(tree.document());
+    page.text = writePage(tree.document(), text.size());
     return page;
 }
 

@@ -151,22 +151,27 @@ private:
     }
 
     void escaped(std::string_view text, bool attribute) {
-        for (char c : text) {
-            switch (c) {
+        const char* special = attribute ? "&\"" : "&<>";
+        for (std::size_t from = 0; from < text.size();) {
+            std::size_t at = text.find_first_of(special, from);
+            out.append(text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+            if (at == std::string_view::npos) break;
+            switch (text[at]) {
                 case '&': out += "&amp;"; break;
-                case '<': out += attribute ? "<" : "&lt;"; break;
-                case '>': out += attribute ? ">" : "&gt;"; break;
-                case '"': out += attribute ? "&quot;" : "\""; break;
-                default: out += c;
+                case '<': out += "&lt;"; break;
+                case '>': out += "&gt;"; break;
+                default: out += "&quot;"; break;
             }
+            from = at + 1;
         }
     }
 };
 
 }  // namespace
 
-std::string writePage(const GumboNode* document) {
+std::string writePage(const GumboNode* document, std::size_t sizeHint) {
     Writer writer;
+    writer.out.reserve(sizeHint + sizeHint / 4);
     if (document && document->type == GUMBO_NODE_DOCUMENT) writer.document(document);
     return std::move(writer.out);
 }

@@ -11,6 +11,7 @@ namespace platform::web {
 // was measured, and its own parse has no misnesting to repair. On the way, lengths in style sheets,
 // style attributes and size attributes are bounded (StyleBounds.h); comments are left out, and
 // attributes whose names are not plain names, which nothing reads.
-std::string writePage(const GumboNode* document);
+// `sizeHint`: the page's own length, to which the text is close.
+std::string writePage(const GumboNode* document, std::size_t sizeHint = 0);
 
 }  // namespace platform::web

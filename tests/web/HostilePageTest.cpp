@@ -66,6 +66,17 @@ TEST(HostilePage, PagesNestedPastTheLimitByTheParserAreRefusedQuickly) {
     }
 }
 
+// Table cells made of other elements get a row and a table of their own around them, which layout
+// and drawing recurse through too.
+TEST(HostilePage, BoxesTheLayoutAddsCountTowardsTheDepth) {
+    WebWorld deep;
+    deep.show(repeated("<div style='display:table-cell'>", 400) + "x");
+    EXPECT_EQ(deep.recorder->events, (Events{"start", "fail -1017"}));
+    WebWorld shallow;
+    shallow.show(repeated("<div style='display:table-cell'>", 100) + "x");
+    EXPECT_EQ(shallow.recorder->events, (Events{"start", "finish"}));
+}
+
 TEST(HostilePage, MisnestingWithinTheLimitIsShown) {
     struct Case {
         const char* name;
