@@ -34,6 +34,7 @@ public:
 
     // Gumbo's output, or null when a budget stopped it.
     GumboOutput* run(std::string_view text) {
+        nodeBlocks_.reserve(text.size() / 32);  // about a node for every 30 bytes of a page
         GumboOptions options = kGumboDefaultOptions;
         options.allocator = &Arena::allocate;
         options.deallocator = &Arena::deallocate;

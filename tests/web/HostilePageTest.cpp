@@ -67,14 +67,17 @@ TEST(HostilePage, PagesNestedPastTheLimitByTheParserAreRefusedQuickly) {
 }
 
 // Table cells made of other elements get a row and a table of their own around them, which layout
-// and drawing recurse through too.
+// and drawing recurse through too: the page is refused before layout. (Nested tables also take time
+// that grows with the power of their depth, which the layout's budget stops.)
 TEST(HostilePage, BoxesTheLayoutAddsCountTowardsTheDepth) {
-    WebWorld deep;
-    deep.show(repeated("<div style='display:table-cell'>", 400) + "x");
-    EXPECT_EQ(deep.recorder->events, (Events{"start", "fail -1017"}));
-    WebWorld shallow;
-    shallow.show(repeated("<div style='display:table-cell'>", 100) + "x");
-    EXPECT_EQ(shallow.recorder->events, (Events{"start", "finish"}));
+    WebWorld w;
+    auto made = platform::HtmlPage::create(repeated("<div style='display:table-cell'>", 400) + "x", "", {});
+    EXPECT_EQ(made.document, nullptr);
+    EXPECT_EQ(made.error, "the page nests its elements too deeply");
+    EXPECT_NE(platform::HtmlPage::create(repeated("<div>", 400) + "x", "", {}).document, nullptr);
+
+    w.show(repeated("<div style='display:table-cell'>", 5) + "x");
+    EXPECT_EQ(w.recorder->events, (Events{"start", "finish"}));
 }
 
 TEST(HostilePage, MisnestingWithinTheLimitIsShown) {
