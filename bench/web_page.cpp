@@ -69,4 +69,19 @@ void LoadLayOutAndDraw(benchmark::State& state, int scripts) {
 BENCHMARK_CAPTURE(LoadLayOutAndDraw, without_scripts, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadLayOutAndDraw, with_20_scripts, 20)->Unit(benchmark::kMillisecond);
 
+// A hostile page of 1.8 MB, "<span><div></span>" 100,000 times, which the parser nests 200,000 deep:
+// how long it takes to be refused.
+void RefuseAMisnestedPage(benchmark::State& state) {
+    testing_support::TestProcess process;
+    platform::TextLayout::installMeasurer();
+    std::string html;
+    for (int i = 0; i < 100000; ++i) html += "<span><div></span>";
+    for (auto _ : state) {
+        auto made = platform::HtmlPage::create(html, "", {});
+        if (made.document) state.SkipWithError("the page was not refused");
+    }
+}
+
+BENCHMARK(RefuseAMisnestedPage)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -13,5 +13,8 @@ void replyReader(std::string_view bytes);
 void pushPayload(std::string_view bytes);
 // The user defaults file as it is found at launch, and the session restored from it.
 void storedDefaults(std::string_view bytes);
+// A message or help page as the web view shows it: read, laid out 320 points wide, its first
+// screen drawn.
+void pageReader(std::string_view bytes);
 
 }  // namespace fuzz

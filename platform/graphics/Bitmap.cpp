@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/graphics/QuickPng.h"
@@ -29,13 +30,18 @@ bool decodable(std::uint64_t width, std::uint64_t height) {
 }
 
 // A PNG's size, from its first chunk, which must be IHDR.
-bool pngSizeIsDecodable(const std::vector<std::uint8_t>& b) {
-    if (b.size() < 24 || std::memcmp(b.data() + 12, "IHDR", 4) != 0) return false;
+std::optional<std::pair<std::uint32_t, std::uint32_t>> pngHeaderSize(const std::vector<std::uint8_t>& b) {
+    if (b.size() < 24 || std::memcmp(b.data() + 12, "IHDR", 4) != 0) return std::nullopt;
     auto big = [&](std::size_t at) {
         return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) |
                std::uint32_t(b[at + 3]);
     };
-    return decodable(big(16), big(20));
+    return std::pair(big(16), big(20));
+}
+
+bool pngSizeIsDecodable(const std::vector<std::uint8_t>& b) {
+    auto size = pngHeaderSize(b);
+    return size && decodable(size->first, size->second);
 }
 
 bool isPNG(const std::vector<std::uint8_t>& b) {
@@ -98,14 +104,23 @@ struct JpegRead {
     }
 };
 
-// Decodes `bytes` into r->surface; false when libjpeg gives up or finds the data corrupt.
-bool readJpeg(JpegRead* r, const std::uint8_t* bytes, std::size_t size) {
+// Decodes `bytes` into r->surface, at 1/2, 1/4 or 1/8 of its size where that still covers
+// `atLeast` (the decoder then skips the detail); false when libjpeg gives up or finds the data corrupt.
+bool readJpeg(JpegRead* r, const std::uint8_t* bytes, std::size_t size, Bitmap::Size atLeast = {}) {
     if (setjmp(r->err.jump)) return false;
     jpeg_create_decompress(&r->info);
     r->created = true;
     jpeg_mem_src(&r->info, bytes, static_cast<unsigned long>(size));
     if (jpeg_read_header(&r->info, TRUE) != JPEG_HEADER_OK || !decodable(r->info.image_width, r->info.image_height))
         return false;
+    for (unsigned denom = 8; denom > 1; denom /= 2) {
+        if (atLeast.width > 0 && r->info.image_width / denom >= unsigned(atLeast.width) &&
+            r->info.image_height / denom >= unsigned(atLeast.height)) {
+            r->info.scale_num = 1;
+            r->info.scale_denom = denom;
+            break;
+        }
+    }
     // Straight into the surface's rows, as cairo keeps them: 0xAARRGGBB words, the alpha opaque.
     r->info.out_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
     jpeg_start_decompress(&r->info);
@@ -123,6 +138,14 @@ bool readJpeg(JpegRead* r, const std::uint8_t* bytes, std::size_t size) {
     jpeg_finish_decompress(&r->info);
     cairo_surface_mark_dirty(r->surface);
     return true;
+}
+
+bool readJpegHeader(JpegRead* r, const std::uint8_t* bytes, std::size_t size) {
+    if (setjmp(r->err.jump)) return false;
+    jpeg_create_decompress(&r->info);
+    r->created = true;
+    jpeg_mem_src(&r->info, bytes, static_cast<unsigned long>(size));
+    return jpeg_read_header(&r->info, TRUE) == JPEG_HEADER_OK;
 }
 
 struct JpegWrite {
@@ -231,6 +254,44 @@ std::shared_ptr<Bitmap> Bitmap::decodeJPEG(const std::vector<std::uint8_t>& byte
     if (!readJpeg(read.get(), bytes.data(), bytes.size())) return nullptr;
     cairo_surface_t* surface = std::exchange(read->surface, nullptr);
     return std::shared_ptr<Bitmap>(new Bitmap(surface));
+}
+
+std::optional<Bitmap::Size> Bitmap::declaredSize(const std::vector<std::uint8_t>& bytes) {
+    if (isPNG(bytes)) {
+        auto size = pngHeaderSize(bytes);
+        if (!size || size->first == 0 || size->second == 0 || size->first > 0x7FFFFFFF || size->second > 0x7FFFFFFF)
+            return std::nullopt;
+        return Size{int(size->first), int(size->second)};
+    }
+    if (!isJPEG(bytes)) return std::nullopt;
+    auto read = std::make_unique<JpegRead>();
+    quietErrors(read->err, read->info.err);
+    if (!readJpegHeader(read.get(), bytes.data(), bytes.size())) return std::nullopt;
+    return Size{int(read->info.image_width), int(read->info.image_height)};
+}
+
+Bitmap::Size Bitmap::fitting(Size size, Size within) {
+    if (size.width <= 0 || size.height <= 0) return {0, 0};
+    double scale = std::min({1.0, double(within.width) / size.width, double(within.height) / size.height});
+    if (scale >= 1.0) return size;
+    return {std::max(1, static_cast<int>(size.width * scale)), std::max(1, static_cast<int>(size.height * scale))};
+}
+
+std::shared_ptr<Bitmap> Bitmap::decode(const std::vector<std::uint8_t>& bytes, Size within) {
+    auto declared = declaredSize(bytes);
+    if (!declared || within.width <= 0 || within.height <= 0) return nullptr;
+    Size target = fitting(*declared, within);
+    std::shared_ptr<Bitmap> full;
+    if (isJPEG(bytes)) {
+        auto read = std::make_unique<JpegRead>();
+        quietErrors(read->err, read->info.err);
+        if (!readJpeg(read.get(), bytes.data(), bytes.size(), target)) return nullptr;
+        full = std::shared_ptr<Bitmap>(new Bitmap(std::exchange(read->surface, nullptr)));
+    } else {
+        full = decodePNG(bytes);
+    }
+    if (!full || (full->width() == target.width && full->height() == target.height)) return full;
+    return full->scaled(target.width, target.height);
 }
 
 std::shared_ptr<Bitmap> Bitmap::fromFile(const std::filesystem::path& path) {

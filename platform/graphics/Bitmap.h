@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -30,6 +31,21 @@ public:
     static std::shared_ptr<Bitmap> decodePNG(const std::vector<std::uint8_t>& bytes);
     static std::shared_ptr<Bitmap> decodeJPEG(const std::vector<std::uint8_t>& bytes);
     static std::shared_ptr<Bitmap> fromFile(const std::filesystem::path& path);
+
+    struct Size {
+        int width = 0;
+        int height = 0;
+        bool operator==(const Size&) const = default;
+    };
+    // The pixel size a PNG or JPEG declares in its header, read without decoding it.
+    static std::optional<Size> declaredSize(const std::vector<std::uint8_t>& bytes);
+    // `size` shrunk to fit `within`, its aspect kept; unchanged when it fits.
+    static Size fitting(Size size, Size within);
+    // Decoded to fit `within` (as fitting() makes it): a JPEG is decoded at a fraction of its size
+    // where that still covers the target, then scaled; none as for decode().
+    static std::shared_ptr<Bitmap> decode(const std::vector<std::uint8_t>& bytes, Size within);
+    // Memory its pixels take.
+    std::size_t byteCount() const { return std::size_t(width_) * std::size_t(height_) * 4; }
 
     ~Bitmap();
     Bitmap(const Bitmap&) = delete;

@@ -1,5 +1,6 @@
 #include "platform/kit/PhotoBrowser.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/foundation/Process.h"
@@ -135,18 +136,45 @@ std::shared_ptr<ImageView> PhotoBrowser::photoView(std::size_t index) const {
 }
 
 void PhotoBrowser::loadPhoto(std::size_t index) {
-    if (index >= photos_.size() || requested_[index] || !photos_[index].image.isEmpty()) return;
+    keepDecodedNear(index);
+    if (index >= photos_.size() || !photos_[index].image.isEmpty()) return;
+    if (saved_[index]) return showPhoto(index, decodeForPage(*saved_[index]));  // decoded again on return
+    if (requested_[index]) return;
     requested_[index] = true;
     std::weak_ptr<PhotoBrowser> weak = self<PhotoBrowser>();
     loader_(photos_[index].url, [weak, index](std::optional<Bytes> bytes) {
         auto self = weak.lock();
         if (!self || index >= self->photos_.size() || !bytes) return;
-        Image image = Image::withData(std::vector<std::uint8_t>(bytes->begin(), bytes->end()));
+        Image image = self->decodeForPage(*bytes);
         if (image.isEmpty()) return;
-        self->photos_[index].image = image;
         self->saved_[index] = std::move(*bytes);
-        if (auto v = self->photoView(index)) v->setImage(image);
+        // A late answer for a page swiped far away is kept as bytes only.
+        if (index + 1 >= self->current_ && index <= self->current_ + 1) self->showPhoto(index, image);
     });
+}
+
+void PhotoBrowser::showPhoto(std::size_t index, const Image& image) {
+    if (image.isEmpty()) return;
+    photos_[index].image = image;
+    if (auto v = photoView(index)) v->setImage(image);
+}
+
+// A downloaded picture is decoded for the page it shows on (twice its size in points at most) and
+// kept decoded only on that page and its neighbours; its bytes stay, for saving and for coming back.
+void PhotoBrowser::keepDecodedNear(std::size_t index) {
+    for (std::size_t i = 0; i < photos_.size(); ++i) {
+        bool near = i + 1 >= index && i <= index + 1;
+        if (near || !saved_[i]) continue;
+        photos_[i].image = {};
+        if (auto v = photoView(i)) v->setImage({});
+    }
+}
+
+Image PhotoBrowser::decodeForPage(const Bytes& bytes) const {
+    Rect page = pages_ ? pages_->bounds() : Rect{0, 0, 320, 568};
+    Bitmap::Size within{std::max(1, static_cast<int>(std::ceil(2 * page.width()))),
+                        std::max(1, static_cast<int>(std::ceil(2 * page.height())))};
+    return Image::withBitmap(Bitmap::decode(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), within));
 }
 
 void PhotoBrowser::updatePageLabel() {

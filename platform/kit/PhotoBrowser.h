@@ -23,7 +23,9 @@ struct BrowserPhoto {
 // bottom ("2 / 5"), a save button that keeps the shown picture in the photo album and confirms
 // with a 0.7 s toast, and a tap anywhere that closes it. Pictures by address are downloaded when
 // their page is first shown, through the loader (the app hands in its image cache; by default the
-// Process's HttpClient, https or loopback only).
+// Process's HttpClient, https or loopback only). A downloaded picture is decoded no larger than
+// twice its page and held decoded only while its page or a neighbour shows; the save button saves
+// the bytes as they came.
 //
 //   auto browser = std::make_shared<PhotoBrowser>();
 //   browser->setPhotos(photos);                 // none: an empty page that a tap closes
@@ -67,6 +69,9 @@ private:
     void buildPages();
     void layoutPages();
     void loadPhoto(std::size_t index);
+    void showPhoto(std::size_t index, const Image& image);
+    void keepDecodedNear(std::size_t index);
+    Image decodeForPage(const Bytes& bytes) const;
     void updatePageLabel();
     void snapToPage();
     void toast(bool saved);

@@ -11,8 +11,9 @@
 #include "platform/foundation/Device.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/render/FontSystem.h"
-#include "platform/web/PictureElement.h"
+#include "platform/render/HtmlElements.h"
 #include "platform/web/ScriptElement.h"
+#include "platform/web/StyleBounds.h"
 
 namespace platform {
 namespace {
@@ -48,11 +49,16 @@ struct WidthKey {
 struct WidthKeyHash {
     std::size_t operator()(const WidthKey& k) const { return (k.size * 1009 + k.weight) * 2 + (k.italic ? 1 : 0); }
 };
+// By count and by bytes: a page's words can be as long as the page, and the cache outlives pages.
 constexpr std::size_t kMaxCachedWidths = 200000;
+constexpr std::size_t kMaxCachedBytes = 8 * 1024 * 1024;
+// Longer runs without a space are rarely met twice.
+constexpr std::size_t kMaxCachedWord = 256;
 
 struct WidthCache {
     std::unordered_map<WidthKey, std::unordered_map<std::string, int>, WidthKeyHash> widths;
     std::size_t count = 0;
+    std::size_t bytes = 0;
 
     std::optional<int> find(const WidthKey& key, const char* text) {
         auto& words = widths[key];
@@ -60,10 +66,14 @@ struct WidthCache {
         return hit == words.end() ? std::nullopt : std::optional<int>(hit->second);
     }
     void add(const WidthKey& key, const char* text, int width) {
-        if (++count > kMaxCachedWidths) {
+        std::size_t length = std::strlen(text);
+        if (length > kMaxCachedWord) return;
+        if (++count > kMaxCachedWidths || bytes + length > kMaxCachedBytes) {
             widths.clear();
             count = 1;
+            bytes = 0;
         }
+        bytes += length;
         widths[key].emplace(text, width);
     }
 };
@@ -104,14 +114,19 @@ std::string HtmlContainer::resolveLink(const std::string& address) const {
     return litehtml::resolve(litehtml::url(base_), litehtml::url(trimmed)).string();
 }
 
-void HtmlContainer::setPicture(const std::string& address, std::shared_ptr<const Bitmap> picture) {
-    pictures_[address] = std::move(picture);
+void HtmlContainer::setPicture(const std::string& address, std::shared_ptr<const Bitmap> picture,
+                               litehtml::size natural) {
+    if (picture && (natural.width <= 0 || natural.height <= 0)) {
+        natural.width = picture->width();
+        natural.height = picture->height();
+    }
+    pictures_[address] = {std::move(picture), natural};
 }
 
 litehtml::uint_ptr HtmlContainer::create_font(const litehtml::tchar_t*, int size, int weight, litehtml::font_style italic,
                                               unsigned int decoration, litehtml::font_metrics* fm) {
     auto font = new Font;
-    size = std::clamp(size, 1, 1000);
+    size = std::clamp(size, 1, static_cast<int>(web::kMaxFontSize));
     font->key = {size, weight, italic == litehtml::fontStyleItalic};
     font->decoration = decoration;
     font->description = FontSystem::shared().describe(platform::Font{"System", double(size), weight >= 600, font->key.italic});
@@ -142,6 +157,7 @@ void HtmlContainer::delete_font(litehtml::uint_ptr font) { delete reinterpret_ca
 int HtmlContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr handle) {
     auto* font = reinterpret_cast<Font*>(handle);
     if (!font || !text || !*text) return 0;
+    checkLayout(0, 0);
     if (auto hit = widthCache().find(font->key, text)) return *hit;
     pango_layout_set_text(font->layout, text, -1);
     PangoRectangle logical;
@@ -225,16 +241,15 @@ void HtmlContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::lis
 void HtmlContainer::load_image(const litehtml::tchar_t* src, const litehtml::tchar_t*, bool) {
     std::string address = resolve(src ? src : "");
     if (address.empty() || pictures_.count(address)) return;
-    pictures_[address] = nullptr;
+    pictures_[address] = {};
     wanted_.push_back(address);
 }
 
 void HtmlContainer::get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t*, litehtml::size& sz) {
     sz = {};
     auto found = pictures_.find(resolve(src ? src : ""));
-    if (found == pictures_.end() || !found->second) return;
-    sz.width = found->second->width();
-    sz.height = found->second->height();
+    if (found == pictures_.end() || !found->second.bitmap) return;
+    sz = found->second.natural;
 }
 
 void HtmlContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
@@ -250,8 +265,8 @@ void HtmlContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::back
         cairo_fill(cr);
     }
     auto found = bg.image.empty() ? pictures_.end() : pictures_.find(resolve(bg.image));
-    if (found != pictures_.end() && found->second && bg.image_size.width > 0 && bg.image_size.height > 0) {
-        const Bitmap& picture = *found->second;
+    if (found != pictures_.end() && found->second.bitmap && bg.image_size.width > 0 && bg.image_size.height > 0) {
+        const Bitmap& picture = *found->second.bitmap;
         cairo_pattern_t* pattern = cairo_pattern_create_for_surface(picture.surface());
         cairo_matrix_t m;
         cairo_matrix_init_scale(&m, double(picture.width()) / bg.image_size.width,
@@ -330,9 +345,24 @@ void HtmlContainer::get_client_rect(litehtml::position& client) const { client =
 
 std::shared_ptr<litehtml::element> HtmlContainer::create_element(const litehtml::tchar_t* tag, const litehtml::string_map&,
                                                                  const std::shared_ptr<litehtml::document>& doc) {
-    if (tag && std::strcmp(tag, "img") == 0) return std::make_shared<web::PictureElement>(doc);
+    // A script keeps its text for the page's own run; the engine's own kind throws it away.
     if (tag && std::strcmp(tag, "script") == 0) return std::make_shared<web::ScriptElement>(doc);
-    return nullptr;
+    return makeBoundedElement(tag, doc);
+}
+
+void HtmlContainer::beginLayout(double seconds) {
+    layoutDeadline_ =
+        std::chrono::steady_clock::now() + std::chrono::microseconds(static_cast<long long>(seconds * 1e6));
+    layoutChecks_ = 0;
+}
+
+void HtmlContainer::checkLayout(int x, int y) {
+    if (!layoutDeadline_) return;
+    if (x > kMaxPageLength || x < -kMaxPageLength || y > kMaxPageLength || y < -kMaxPageLength)
+        throw LayoutOverBudget("the page is too long to lay out");
+    // The clock is read now and then: this runs for every word.
+    if (layoutChecks_++ % 32 == 0 && std::chrono::steady_clock::now() >= *layoutDeadline_)
+        throw LayoutOverBudget("the page takes too long to lay out");
 }
 
 void HtmlContainer::get_media_features(litehtml::media_features& media) const {

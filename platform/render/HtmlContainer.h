@@ -2,10 +2,12 @@
 #include <cairo.h>
 #include <litehtml.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/render/PaintContext.h"
@@ -39,10 +41,19 @@ public:
     std::string resolveLink(const std::string& address) const;
 
     const std::vector<std::string>& pictureAddresses() const { return wanted_; }
-    void setPicture(const std::string& address, std::shared_ptr<const Bitmap> picture);
+    // `natural`: the picture's own size where it was decoded smaller (empty: the bitmap's).
+    void setPicture(const std::string& address, std::shared_ptr<const Bitmap> picture, litehtml::size natural = {});
 
     // The link the last click went to (litehtml reports it while handling the click).
     std::optional<std::string> takeClickedLink() { return std::exchange(clicked_, std::nullopt); }
+
+    // A layout's budget, kept from beginLayout() to endLayout(): checkLayout(), which elements call as
+    // they are laid out (and text measurement as it goes), throws LayoutOverBudget once the time is
+    // past or an element is placed more than kMaxPageLength from its parent. Nothing is checked
+    // outside a layout.
+    void beginLayout(double seconds);
+    void endLayout() { layoutDeadline_.reset(); }
+    void checkLayout(int x, int y);
 
     // ---- litehtml::document_container
     litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
@@ -87,9 +98,15 @@ private:
     int width_ = 320;
     int height_ = 568;
     std::vector<std::string> wanted_;
-    std::map<std::string, std::shared_ptr<const Bitmap>> pictures_;
+    struct Picture {
+        std::shared_ptr<const Bitmap> bitmap;
+        litehtml::size natural;
+    };
+    std::map<std::string, Picture> pictures_;
     std::vector<litehtml::position> clips_;
     std::optional<std::string> clicked_;
+    std::optional<std::chrono::steady_clock::time_point> layoutDeadline_;
+    unsigned layoutChecks_ = 0;
 };
 
 }  // namespace platform

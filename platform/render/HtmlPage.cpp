@@ -2,10 +2,14 @@
 
 #include <litehtml.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/Device.h"
 #include "platform/render/HtmlContainer.h"
+#include "platform/render/HtmlElements.h"
 #include "platform/render/HtmlStyle.h"
 #include "platform/web/PageScript.h"
 #include "platform/web/PageSource.h"
@@ -24,19 +28,40 @@ litehtml::context& sharedContext() {
     return *context;
 }
 
+// The elements the layout nests (the page's own and the boxes it adds): parsed pages are within
+// web::kMaxNesting, and a table's boxes add at most three levels to each of its own.
+constexpr int kMaxLaidOutDepth = web::kMaxNesting + 64;
+
+int depthOf(const litehtml::element::ptr& root) {
+    std::vector<std::pair<litehtml::element*, int>> open{{root.get(), 1}};
+    int deepest = 0;
+    while (!open.empty()) {
+        auto [element, depth] = open.back();
+        open.pop_back();
+        deepest = std::max(deepest, depth);
+        if (deepest > kMaxLaidOutDepth) break;
+        for (std::size_t i = 0, n = element->get_children_count(); i < n; ++i)
+            open.emplace_back(element->get_child(static_cast<int>(i)).get(), depth + 1);
+    }
+    return deepest;
+}
+
 }  // namespace
 
 void HtmlPage::installEngine() { WebEngine::setFactory(&HtmlPage::create); }
 
 WebEngine::Result HtmlPage::create(const std::string& html, const std::string& baseAddress, Host host) {
     auto source = web::preparePage(html);
-    if (!source.error.empty()) return {nullptr, source.error};
+    if (!source.error.empty()) return {nullptr, source.error, source.tooLarge};
     std::shared_ptr<HtmlPage> page(new HtmlPage);
     page->container_ = std::make_unique<HtmlContainer>(baseAddress);
     auto screen = Device::current()->screenSize();
     page->container_->setViewport(static_cast<int>(screen.width), static_cast<int>(screen.height));
     page->document_ = litehtml::document::createFromUTF8(source.text.c_str(), page->container_.get(), &sharedContext());
     if (!page->document_ || !page->document_->root()) return {nullptr, "the page could not be read"};
+    // Tables the page made of other elements get boxes of their own around them: layout and drawing
+    // recurse through those too.
+    if (depthOf(page->document_->root()) > kMaxLaidOutDepth) return {nullptr, "the page nests its elements too deeply"};
     web::PageScript::Hooks hooks;
     hooks.alert = std::move(host.alert);
     // The page outlives its scripts, which it owns.
@@ -60,18 +85,32 @@ HtmlPage::~HtmlPage() {
 
 std::vector<std::string> HtmlPage::pictureAddresses() const { return container_->pictureAddresses(); }
 
-void HtmlPage::setPicture(const std::string& address, std::shared_ptr<const Bitmap> picture) {
-    container_->setPicture(address, std::move(picture));
+void HtmlPage::setPicture(const std::string& address, std::shared_ptr<const Bitmap> picture, Size natural) {
+    litehtml::size size;
+    size.width = static_cast<int>(natural.width);
+    size.height = static_cast<int>(natural.height);
+    container_->setPicture(address, std::move(picture), size);
     dirty_ = true;
 }
 
-Size HtmlPage::layout(double width) {
+std::optional<Size> HtmlPage::layout(double width) {
+    if (broken_) return std::nullopt;
     int w = std::max(1, static_cast<int>(std::floor(width)));
     if (!dirty_ && w == width_) return size_;
     auto screen = Device::current()->screenSize();
     container_->setViewport(w, static_cast<int>(screen.height));
-    document_->media_changed();
-    document_->render(w);
+    container_->beginLayout(layoutSeconds_);
+    try {
+        document_->media_changed();
+        document_->render(w);
+    } catch (const LayoutOverBudget&) {
+        // Half laid out: nothing of it may be drawn or laid out again.
+        container_->endLayout();
+        broken_ = true;
+        width_ = -1;
+        return std::nullopt;
+    }
+    container_->endLayout();
     width_ = w;
     dirty_ = false;
     size_ = {double(std::max(w, document_->width())), double(document_->height())};
@@ -106,6 +145,7 @@ void HtmlPage::dispatchEvent(const std::string& type) {
 void HtmlPage::close() { script_->close(); }
 
 std::optional<std::string> HtmlPage::linkAt(Point point) {
+    if (broken_) return std::nullopt;
     int x = static_cast<int>(point.x), y = static_cast<int>(point.y);
     litehtml::position::vector redraw;
     document_->on_mouse_over(x, y, x, y, redraw);

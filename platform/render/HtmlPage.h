@@ -29,8 +29,12 @@ public:
     ~HtmlPage() override;
 
     std::vector<std::string> pictureAddresses() const override;
-    void setPicture(const std::string& address, std::shared_ptr<const Bitmap> picture) override;
-    Size layout(double width) override;
+    // How long one layout may take before the page is dropped.
+    static constexpr double kLayoutSeconds = 1.5;
+    void setLayoutBudget(double seconds) { layoutSeconds_ = seconds; }
+
+    void setPicture(const std::string& address, std::shared_ptr<const Bitmap> picture, Size natural = {}) override;
+    std::optional<Size> layout(double width) override;
     bool needsLayout() const override { return dirty_; }
     std::string evaluate(const std::string& script) override;
     std::vector<Script> scripts() const override;
@@ -50,6 +54,8 @@ private:
     std::unique_ptr<web::PageScript> script_;
     int width_ = -1;
     bool dirty_ = true;
+    bool broken_ = false;  // a layout ran past its budget
+    double layoutSeconds_ = kLayoutSeconds;
     Size size_;
 };
 

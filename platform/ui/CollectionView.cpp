@@ -154,7 +154,8 @@ void CollectionView::tile() {
         if (validIndexPath(a.indexPath) && !a.frame.isEmpty()) wanted.push_back(a);
     std::vector<IndexPath> gone;
     for (auto& [ip, cell] : visible_) {
-        bool stays = std::any_of(wanted.begin(), wanted.end(), [&](const auto& a) { return a.indexPath == ip; });
+        bool stays =
+            std::any_of(wanted.begin(), wanted.end(), [&key = ip](const auto& a) { return a.indexPath == key; });
         if (!stays) gone.push_back(ip);
     }
     for (auto& ip : gone) recycle(ip);

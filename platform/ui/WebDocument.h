@@ -38,12 +38,14 @@ public:
 
     // Absolute http(s) addresses of the pictures the page shows, each once, in document order.
     virtual std::vector<std::string> pictureAddresses() const = 0;
-    // A downloaded picture (none: it could not be had); the page lays out again at its next layout.
-    virtual void setPicture(const std::string& address, std::shared_ptr<const Bitmap> picture) = 0;
+    // A downloaded picture (none: it could not be had), decoded at `natural` size or smaller (empty:
+    // at the bitmap's size); the page lays out again at its next layout.
+    virtual void setPicture(const std::string& address, std::shared_ptr<const Bitmap> picture, Size natural = {}) = 0;
 
     // Lays the page out `width` points wide when it changed since the last layout (a new width,
-    // a picture, a script's change); the content size in points.
-    virtual Size layout(double width) = 0;
+    // a picture, a script's change); the content size in points. None when the layout ran past its
+    // budget: the page is then of no further use.
+    virtual std::optional<Size> layout(double width) = 0;
     virtual bool needsLayout() const = 0;
 
     // Runs `script` in the page and returns its value as text ("" for undefined and null, and for
@@ -72,7 +74,8 @@ class WebEngine {
 public:
     struct Result {
         std::shared_ptr<WebDocument> document;
-        std::string error;  // why there is no document
+        std::string error;      // why there is no document
+        bool tooLarge = false;  // refused for its size rather than its shape
     };
     // `html` is the page as received (any bytes); `baseAddress` resolves its relative addresses
     // (empty: only absolute ones are loaded).

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/foundation/AddressRule.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/Settings.h"
@@ -13,10 +14,6 @@
 namespace platform {
 namespace {
 
-// Pictures larger than this many pixels are not decoded: a few bytes of header could otherwise
-// ask for gigabytes.
-constexpr long long kMaxPicturePixels = 4096LL * 4096LL;
-
 bool isHttpAddress(const std::string& address) {
     return address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
 }
@@ -24,42 +21,6 @@ bool isHttpAddress(const std::string& address) {
 // Pages and pictures come over https; plain http only from this machine.
 bool mayLoad(const std::string& address) {
     return address.rfind("https://", 0) == 0 || (address.rfind("http://", 0) == 0 && Settings::isLoopbackAddress(address));
-}
-
-unsigned readBigEndian(const std::string& b, std::size_t at, int bytes) {
-    unsigned v = 0;
-    for (int i = 0; i < bytes; ++i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
-    return v;
-}
-
-// The pixel size a PNG or JPEG declares, read from its header without decoding it.
-std::optional<std::pair<long long, long long>> declaredSize(const std::string& b) {
-    if (b.size() >= 24 && b.compare(1, 3, "PNG") == 0) return std::pair<long long, long long>(readBigEndian(b, 16, 4), readBigEndian(b, 20, 4));
-    if (b.size() < 4 || static_cast<unsigned char>(b[0]) != 0xFF || static_cast<unsigned char>(b[1]) != 0xD8)
-        return std::nullopt;
-    std::size_t at = 2;
-    while (at + 9 < b.size()) {
-        if (static_cast<unsigned char>(b[at]) != 0xFF) return std::nullopt;
-        unsigned marker = static_cast<unsigned char>(b[at + 1]);
-        if (marker == 0xFF) {
-            ++at;
-            continue;
-        }
-        unsigned length = readBigEndian(b, at + 2, 2);
-        bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) return std::pair<long long, long long>(readBigEndian(b, at + 7, 2), readBigEndian(b, at + 5, 2));
-        if (length < 2) return std::nullopt;
-        at += 2 + length;
-    }
-    return std::nullopt;
-}
-
-std::shared_ptr<const Bitmap> decodePicture(const std::string& bytes) {
-    if (bytes.empty() || bytes.size() > WebView::kMaxPictureBytes) return nullptr;
-    auto size = declaredSize(bytes);
-    if (!size || size->first <= 0 || size->second <= 0 || size->first * size->second > kMaxPicturePixels)
-        return nullptr;
-    return Bitmap::decode(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
 constexpr int kInsecureAddress = -1022;  // the phone's "requires a secure connection"
@@ -158,12 +119,14 @@ void WebView::didStart(std::uint64_t) {
 void WebView::showPage(std::uint64_t load, const std::string& html) {
     if (html.size() > kMaxPageBytes) return fail(load, kTooLarge, "网页过大，不能显示");
     auto parsed = WebEngine::parse(html, address_, scriptHost());
+    if (!parsed.document && parsed.tooLarge) return fail(load, kTooLarge, "网页过大，不能显示: " + parsed.error);
     if (!parsed.document)
         return fail(load, static_cast<int>(HttpErrorCode::CannotParseResponse), "网页无法显示: " + parsed.error);
     if (document_) document_->close();
     document_ = parsed.document;
+    pictureBytes_ = 0;
     scrollView_->setContentOffset({0, 0});
-    relayout();
+    if (!relayout()) return;
     pageScripts_ = document_->scripts();
     scriptsRunning_ = true;
     picturesDone_ = false;
@@ -196,7 +159,10 @@ WebDocument::Host WebView::scriptHost() {
 // text, which only the page's own origin may give, under the rule and size cap of pages.
 void WebView::runPageScripts(std::uint64_t load, std::size_t next) {
     const std::string page = address_.empty() ? "the page" : address_;
+    // A script may change the page past what its layout's budget allows: the page is then dropped
+    // and its load has failed, and nothing more of it runs.
     for (; next < pageScripts_.size(); ++next) {
+        if (!current(load)) return;
         const auto& script = pageScripts_[next];
         if (!script.address) {
             document_->runScript(script.text, "an inline script of " + page);
@@ -227,10 +193,11 @@ void WebView::runPageScripts(std::uint64_t load, std::size_t next) {
             return;
         }
     }
+    if (!current(load)) return;
     scriptsRunning_ = false;
     pageScripts_.clear();
     document_->dispatchEvent("DOMContentLoaded");
-    if (document_->needsLayout()) relayout();
+    if (!current(load) || (document_->needsLayout() && !relayout())) return;
     if (picturesDone_) finish(load);
 }
 
@@ -252,7 +219,7 @@ void WebView::loadPictures(std::uint64_t load) {
             auto self = weak.lock();
             if (!self || !self->current(load)) return;
             bool ok = result.answered() && result.statusIsSuccess();
-            self->pictureArrived(load, address, ok ? decodePicture(result.body) : nullptr);
+            self->pictureArrived(load, address, ok ? &result.body : nullptr);
         });
         if (!started) {
             --picturesPending_;
@@ -267,18 +234,38 @@ void WebView::loadPictures(std::uint64_t load) {
     }
 }
 
-void WebView::pictureArrived(std::uint64_t load, const std::string& address, std::shared_ptr<const Bitmap> picture) {
-    document_->setPicture(address, std::move(picture));
+void WebView::pictureArrived(std::uint64_t load, const std::string& address, const std::string* bytes) {
+    DecodedPicture picture = bytes ? decodePicture(*bytes) : DecodedPicture{};
+    if (picture) document_->setPicture(address, picture.bitmap, picture.natural);
+    else document_->setPicture(address, nullptr);
     if (picturesPending_ > 0 && --picturesPending_ == 0) finish(load);
 }
 
-void WebView::finish(std::uint64_t) {
+// Decoded no wider than twice the page (the screen's pixels at most), and only while the page's
+// pictures stay within kMaxPictureMemory; past it a picture is left out as if it had failed.
+WebView::DecodedPicture WebView::decodePicture(const std::string& bytes) {
+    if (bytes.empty() || bytes.size() > kMaxPictureBytes) return {};
+    std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
+    auto declared = Bitmap::declaredSize(data);
+    if (!declared) return {};
+    double pageWidth = frame().width() >= 1 ? frame().width() : Device::current()->screenSize().width;
+    Bitmap::Size within{static_cast<int>(std::ceil(2 * pageWidth)), kMaxPictureHeight};
+    Bitmap::Size shown = Bitmap::fitting(*declared, within);
+    std::size_t cost = std::size_t(shown.width) * std::size_t(shown.height) * 4;
+    if (pictureBytes_ + cost > kMaxPictureMemory) return {};
+    auto bitmap = Bitmap::decode(data, within);
+    if (!bitmap) return {};
+    pictureBytes_ += bitmap->byteCount();
+    return {bitmap, {double(declared->width), double(declared->height)}};
+}
+
+void WebView::finish(std::uint64_t load) {
     picturesDone_ = true;
     if (scriptsRunning_) return;  // the page's last script finishes the load
     picturesDone_ = false;
     document_->dispatchEvent("load");
+    if (!current(load) || !relayout()) return;
     loading_ = false;
-    relayout();
     if (auto d = liveDelegate()) d->webViewDidFinishLoad(self<WebView>());
 }
 
@@ -302,11 +289,26 @@ void WebView::layoutSubviews() {
     if (document_ && document_->needsLayout()) relayout();
 }
 
-void WebView::relayout() {
-    if (!document_) return;
-    Size content = document_->layout(std::floor(frame().width()));
-    scrollView_->setContentSize({frame().width(), content.height});
+bool WebView::relayout() {
+    if (!document_) return true;
+    auto content = document_->layout(std::floor(frame().width()));
+    if (!content) {
+        // A page that cannot be laid out within its budget is dropped whole, during its load or after.
+        // Its own script may have changed it and still be running: the page ends its timers now and
+        // goes at the loop's next turn.
+        document_->close();
+        mainLoop().post([dropped = std::move(document_)] {});
+        document_.reset();
+        scrollView_->setContentSize({frame().width(), 0});
+        setNeedsDisplay();
+        if (loading_)
+            fail(load_, static_cast<int>(HttpErrorCode::CannotParseResponse),
+                 "网页无法显示: the page takes too long to lay out");
+        return false;
+    }
+    scrollView_->setContentSize({frame().width(), content->height});
     setNeedsDisplay();
+    return true;
 }
 
 bool WebView::tapAt(Point point) {

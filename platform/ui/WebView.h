@@ -54,8 +54,11 @@ public:
 // previous one had not yet delivered. Pages come through the Process's HttpClient; their
 // pictures too, under the same address rule (the load finishes once they have come or failed).
 // A page larger than kMaxPageBytes or nested too deeply fails with an error rather than being
-// laid out; bytes that are not UTF-8 show as replacement characters; a picture that is not a PNG
-// or JPEG, or that declares more than 4096 x 4096 pixels, is left out.
+// laid out; so does one whose parsed tree is nested too deeply or holds too many elements, and one
+// whose layout runs past its budget (a page dropped when a later layout does so goes blank). Bytes
+// that are not UTF-8 show as replacement characters; a picture that is not a PNG or JPEG, or that
+// declares more than 4096 x 4096 pixels, is left out, and so is every picture past the page's
+// kMaxPictureMemory; each is decoded no wider than twice the page.
 //
 // Scripts: once a page is parsed, its own <script> elements run in document order (inline ones,
 // and those whose src is on the page's own origin, fetched under the rule and size cap of pages;
@@ -77,6 +80,9 @@ public:
     static constexpr std::size_t kMaxPageBytes = 2 * 1024 * 1024;
     static constexpr std::size_t kMaxPictureBytes = 8 * 1024 * 1024;
     static constexpr std::size_t kMaxPictures = 100;
+    // What a page's decoded pictures may take together.
+    static constexpr std::size_t kMaxPictureMemory = 64 * 1024 * 1024;
+    static constexpr int kMaxPictureHeight = 4096;
 
     explicit WebView(Rect frame = {});
     ~WebView() override;
@@ -115,9 +121,16 @@ private:
     void startLoad(const std::string& address);
     void showPage(std::uint64_t load, const std::string& html);
     void loadPictures(std::uint64_t load);
-    void pictureArrived(std::uint64_t load, const std::string& address, std::shared_ptr<const Bitmap> picture);
     WebDocument::Host scriptHost();
     void runPageScripts(std::uint64_t load, std::size_t next);
+    // `bytes`: the picture as downloaded; none when it could not be had.
+    void pictureArrived(std::uint64_t load, const std::string& address, const std::string* bytes);
+    struct DecodedPicture {
+        std::shared_ptr<const Bitmap> bitmap;
+        Size natural;
+        explicit operator bool() const { return bitmap != nullptr; }
+    };
+    DecodedPicture decodePicture(const std::string& bytes);
     void finish(std::uint64_t load);
     void fail(std::uint64_t load, int code, std::string message);
     void didStart(std::uint64_t load);
@@ -128,7 +141,8 @@ private:
     // A link tapped or a page's script going elsewhere: the delegate decides, and only an http(s)
     // address it allows is loaded here.
     void followLink(const std::string& address, WebViewNavigationType type);
-    void relayout();
+    // False when the page could not be laid out and was dropped (failing the load under way).
+    bool relayout();
 
     std::weak_ptr<WebViewDelegate> delegate_;
     std::shared_ptr<WebScrollView> scrollView_;
@@ -140,6 +154,7 @@ private:
     std::vector<WebDocument::Script> pageScripts_;  // while they run
     bool scriptsRunning_ = false;
     bool picturesDone_ = false;
+    std::size_t pictureBytes_ = 0;  // the pictures of the page shown, as decoded
 };
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include "platform/web/PageScriptKeys.h"
 #include "platform/web/PictureElement.h"
 #include "platform/web/ScriptElement.h"
+#include "platform/web/StyleBounds.h"
 
 namespace platform::web {
 namespace {
@@ -263,7 +264,8 @@ void PageScript::setAttribute(const std::shared_ptr<litehtml::element>& element,
                               const std::string& value) {
     if (auto picture = dynamic_cast<PictureElement*>(element.get()); picture && name == "height")
         picture->forgetHeightAsRead();
-    element->set_attr(name.c_str(), value.c_str());
+    // Bounded as the page's own attributes were when it was read.
+    element->set_attr(name.c_str(), boundedAttribute(name, value).c_str());
     element->parse_attributes();
     // The element and what inherits from it take the new style.
     std::vector<ElementPtr> stack{element};

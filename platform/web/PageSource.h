@@ -1,26 +1,29 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "platform/web/PageTree.h"
+
 namespace platform::web {
 
-// A page made ready for the HTML parser, or why it was refused.
+// A page made ready for the layout engine, or why it was refused.
 struct PageSource {
-    std::string text;   // valid UTF-8 without NUL bytes
+    std::string text;   // the parsed page written back (PageWriter.h); empty when refused
     std::string error;  // set when refused
+    bool tooLarge = false;  // refused for its size rather than its shape
 };
 
-// Deeper nesting is refused: the parser's cost grows with the square of the depth (10,000
-// levels take seconds and most of a gigabyte), and layout and drawing recurse per level.
+// Deeper nesting is refused: the parser's time grows with the depth of what is open, and layout
+// and drawing recurse per level.
 inline constexpr int kMaxNesting = 512;
+// Elements and pieces of text, each of which the layout engine keeps as an object of its own
+// (a kilobyte or more for an element): about 60 MB at the limit.
+inline constexpr std::size_t kMaxPieces = 200000;
+inline constexpr PageTree::Limits kPageLimits{kMaxNesting, kMaxPieces, 64u * 1024 * 1024, 2.0};
 
-// Malformed bytes and NULs become U+FFFD (a page in another encoding still shows its markup);
-// a page nested deeper than kMaxNesting is refused.
-PageSource preparePage(std::string_view bytes);
-
-// An upper bound of how deep the parser will nest the page's elements, counted up to `limit`
-// (returns limit + 1 once past it). Unclosed elements count as open, so tag soup only errs on
-// the deep side.
-int nestingDepth(std::string_view html, int limit);
+// Malformed bytes and NULs become U+FFFD (a page in another encoding still shows its markup); the
+// page is parsed within kPageLimits and refused past them.
+PageSource preparePage(std::string_view bytes, const PageTree::Limits& limits = kPageLimits);
 
 }  // namespace platform::web

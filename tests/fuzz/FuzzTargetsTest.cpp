@@ -38,6 +38,7 @@ std::vector<std::string> seeds(const std::string& target) {
 }
 
 using testing_support::nestedText;
+using testing_support::repeated;
 
 std::string manyKeys(std::size_t count) {
     std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>";
@@ -120,6 +121,12 @@ std::vector<Case> cases() {
               "</dict></plist>",
           // A million keys, every write of them whole: the app froze once its hall appeared.
           manyKeys(1000000)}},
+        {"page_reader",
+         fuzz::pageReader,
+         {repeated("<span><div></span>", 100000), repeated("<b><div></b>", 100000),
+          repeated("<div><object></div>", 100000), "<!-->" + repeated("<div>", 50000),
+          "<noscript>" + repeated("<div>", 100000), repeated("<span style=display:block><div></span>", 20000),
+          repeated("<div><marquee></div>", 20000)}},
     };
 }
 
@@ -135,8 +142,7 @@ TEST_P(FuzzTargets, SeedsFindingsAndRandomChangesKeepEveryBound) {
     RecordProperty("random_inputs", static_cast<int>(runs));
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, FuzzTargets, ::testing::Range<std::size_t>(0, 3), [](const auto& info) {
-    return std::string(cases()[info.param].name);
-});
+INSTANTIATE_TEST_SUITE_P(Readers, FuzzTargets, ::testing::Range<std::size_t>(0, 4),
+                         [](const auto& info) { return std::string(cases()[info.param].name); });
 
 }  // namespace

@@ -127,6 +127,32 @@ TEST(PageScripts, OneThatThrowsOrRunsAwayStopsAloneAndThePageStillFinishes) {
     EXPECT_EQ(evaluate(w, "document.getElementById('p').textContent"), "done");
 }
 
+// What a script sets is bounded as the page's own styles are; a script that still grows the page
+// past what its layout may take, while it runs, has the page dropped under it and the load failed.
+TEST(PageScripts, LengthsAScriptSetsAreBoundedAndAPageItGrowsTooFarIsDropped) {
+    WebWorld w;
+    w.show(
+        "<div id='a'>x</div><script>document.getElementById('a').setAttribute('style', 'height:10000000px');"
+        "document.getElementById('a').setAttribute('height', '1e9')</script>");
+    EXPECT_EQ(w.recorder->events, (Events{"start", "finish"}));
+    EXPECT_GE(contentHeight(w), 100000);
+    EXPECT_LE(contentHeight(w), 101000);
+
+    // The page has finished; its timer grows it, and the layout that follows drops it while the
+    // timer's run is still on the stack.
+    WebWorld grown;
+    std::string page;
+    for (int i = 0; i < 40; ++i) page += "<div>x</div>";
+    grown.show(page +
+               "<script>setTimeout(function () { var divs = document.getElementsByTagName('div');"
+               "for (var i = 0; i < divs.length; ++i) divs[i].setAttribute('style', 'height:100000px'); }, 10);"
+               "setTimeout(function () { alert('later'); }, 20);</script>");
+    EXPECT_EQ(grown.recorder->events, (Events{"start", "finish"}));
+    grown.process.loop().advance(1);
+    EXPECT_EQ(grown.web->document(), nullptr);
+    EXPECT_TRUE(grown.web->alerts.empty()) << "the dropped page's timers went with it";
+}
+
 TEST(PageScripts, TimersRunOnTheClockAndEndWithThePage) {
     WebWorld w;
     w.show(
@@ -282,7 +308,8 @@ TEST(PageScripts, TheDomPagesUse) {
              Case{"document.title", "订单 支付"},
              Case{"var box = document.getElementById('box'); box.textContent", "第一段 & more"},
              Case{"box.innerText", "第一段 & more"},
-             Case{"box.innerHTML", "第一<b>段</b> &amp; more<!-- note --><script>var x = 1 < 2;</script>"},
+             // The page shown is the one written back from its parse, which keeps no comments.
+             Case{"box.innerHTML", "第一<b>段</b> &amp; more<script>var x = 1 < 2;</script>"},
              Case{"document.getElementsByTagName('body')[0].innerHTML.indexOf('<img src=\"x.png\" width=\"10\">') > 0",
                   "true"},
              Case{"box.textContent = '<b>不是标签</b> & 文字'; box.innerHTML",

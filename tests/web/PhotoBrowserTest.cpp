@@ -96,6 +96,45 @@ TEST(PhotoBrowser, WithoutPhotosItShowsAnEmptyPageThatATapCloses) {
     EXPECT_TRUE(w.window->subviews().empty());
 }
 
+// Large photos: each decoded no larger than twice its page, and decoded only while its page or a
+// neighbour shows; a page swiped back to shows its photo again from the bytes it came as.
+TEST(PhotoBrowser, KeepsOnlyTheShownPhotoAndItsNeighboursDecodedAtThePageSize) {
+    BrowserWorld w;
+    std::vector<std::string> urls;
+    for (int i = 0; i < 5; ++i) urls.push_back("https://host/" + std::to_string(i) + ".png");
+    auto browser = w.open(urls, 0);
+    auto decoded = [&] {
+        std::string pages;
+        for (std::size_t i = 0; i < urls.size(); ++i) pages += browser->photoView(i)->image().isEmpty() ? '.' : 'o';
+        return pages;
+    };
+    auto swipeLeft = [&] {
+        w.ui.drag({250, 300}, {100, 300});
+        w.process.advance(1);
+        w.answerPictures(2000, 3000);
+    };
+    w.answerPictures(2000, 3000);
+    auto bitmap = browser->photoView(0)->image().bitmap();
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->width(), 640) << "twice the 320-point page";
+    EXPECT_EQ(bitmap->height(), 960);
+    for (int i = 0; i < 4; ++i) swipeLeft();
+    EXPECT_EQ(browser->currentPhotoIndex(), 4u);
+    EXPECT_EQ(decoded(), "...oo");
+    std::size_t downloads = w.http->requests().size();
+    w.ui.drag({100, 300}, {250, 300});
+    w.process.advance(1);
+    w.ui.drag({100, 300}, {250, 300});
+    w.process.advance(1);
+    EXPECT_EQ(browser->currentPhotoIndex(), 2u);
+    EXPECT_EQ(decoded(), "..oo.") << "page 2's photo decoded again, page 4's let go";
+    EXPECT_EQ(w.http->requests().size(), downloads) << "from the bytes kept, not downloaded again";
+    EXPECT_TRUE(browser->saveCurrentPhoto());
+    EXPECT_EQ(std::filesystem::file_size(platform::PhotoAlbum::folder() / "IMG_0001.png"),
+              web_test::pngOf(2000, 3000).size())
+        << "the photo is saved as it came, not as decoded for the page";
+}
+
 TEST(PhotoBrowser, PicturesComeThroughTheLoaderTheAppGives) {
     BrowserWorld w;
     auto browser = std::make_shared<PhotoBrowser>();

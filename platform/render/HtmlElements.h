@@ -1,0 +1,26 @@
+#pragma once
+#include <litehtml.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace platform {
+
+// A layout that ran past its budget (time, or a page longer than kMaxPageLength): the page is
+// dropped as a whole.
+struct LayoutOverBudget : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// How far from its parent an element may be placed (points). With the depth limit and the bounded
+// box lengths, positions stay far inside the layout's integer range.
+inline constexpr int kMaxPageLength = 3000000;
+
+// The page's elements, made by the layout engine's own kinds but kept within bounds while they are
+// laid out: a font no larger than the style bounds allow (also where sizes compound from parent to
+// child), a width no wider than a box may be, and at each element the layout's budget checked
+// (HtmlContainer::checkLayout), which throws LayoutOverBudget. Null for the kinds that are not
+// laid out (script and style), which the engine makes itself.
+std::shared_ptr<litehtml::element> makeBoundedElement(const char* tag, const std::shared_ptr<litehtml::document>& doc);
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace platform::web {
+
+// Sizes in a page's styles kept within what a phone page can use, before layout reads them: a box's
+// lengths (widths, heights, margins, paddings, borders, offsets, spacing, line heights) within
+// kMaxBoxLength pixels, a font's size within kMaxFontSize, and a percentage within kMaxPercent; a
+// relative length within the same pixels at the largest font. Everything else is left as written.
+inline constexpr double kMaxBoxLength = 100000;
+inline constexpr double kMaxFontSize = 200;
+inline constexpr double kMaxPercent = 1000;
+
+// A style sheet (<style>) or the declarations of a style attribute, with every length bounded.
+std::string boundedStyle(std::string_view css);
+
+// An attribute that the layout reads as a length (width="…", cellpadding="…"), bounded alike.
+std::string boundedLengthAttribute(std::string_view value);
+
+// An attribute's value as the layout may take it, whether it came with the page or from a script:
+// a style attribute or one read as a length bounded as above, any other as it is.
+std::string boundedAttribute(std::string_view name, std::string_view value);
+
+}  // namespace platform::web
