@@ -51,9 +51,10 @@ function(courier_test_host)
   target_link_libraries(courier_test_support PUBLIC courier_test_core courier_app platform_render courier_sandbox_lib)
 endfunction()
 
-# Test suites whose tests each play a whole program run, seconds apiece: each of their tests is a
-# ctest entry of its own, so that ctest runs them side by side instead of one after another.
-set(COURIER_SEPARATE_SUITES HeadlessRun HeadlessHost)
+# Test suites whose tests each play a whole program run or a whole tour, seconds apiece: each of
+# their tests is a ctest entry of its own, started ahead of the rest, so that ctest runs the long ones
+# side by side from the start instead of leaving one to run alone at the end.
+set(COURIER_SEPARATE_SUITES HeadlessRun HeadlessHost InServiceTour)
 
 # Each folder under tests/ (but support/) is one test program and one ctest entry (and one per test
 # of the suites above); COURIER_TEST_DIRS, when set, names the ones to build. A program that hangs is
@@ -86,6 +87,7 @@ function(courier_test_dirs)
         if(line MATCHES "^TEST(_F)?\\(([A-Za-z0-9_]+), *([A-Za-z0-9_]+)\\)" AND CMAKE_MATCH_2 IN_LIST COURIER_SEPARATE_SUITES)
           set(name ${CMAKE_MATCH_2}.${CMAKE_MATCH_3})
           add_test(NAME ${child}.${name} COMMAND test_${child} --gtest_filter=${name})
+          set_tests_properties(${child}.${name} PROPERTIES COST 100)
           list(APPEND entries ${child}.${name})
           string(APPEND rest_filter ":${name}")
           # A test added to the file then gets its entry at the next build.
