@@ -64,7 +64,7 @@ std::string DesktopOptions::usage(const char* program) {
            "    (# starts a comment)\n"
            "    key names: network, move, push, background, foreground, return, backspace, navapps,\n"
            "    demo, sides, sign, payment, bounce, stylers, gestures, dynamics, controls, longtable, map,\n"
-           "    web\n"
+           "    web, sms, smslogin, shopmap\n"
            "  --home DIR keeps the app's files there (default: ~/.local/share/courier for the window, a fresh\n"
            "  temporary folder for --headless); the sandbox keeps its couriers, sessions, orders and codes\n"
            "  there too, so a courier stays logged in from one run to the next.\n"
