@@ -23,7 +23,7 @@ struct ScriptStep {
 //   until SECONDS TEXT  the clock runs until TEXT shows on screen, failing after SECONDS
 //   tap TEXT       the visible view showing TEXT     type TEXT   typed into the focused field
 //   drag X1 Y1 X2 Y2  a finger drawn across (swipes, pulls)
-//   key NAME       return, backspace, network, move, push, background, foreground, orders, complaint,
+//   key NAME       return, backspace, network, move, push, background, foreground,
 //                  demo, sides, sign, payment, bounce, stylers, gestures, dynamics,
 //                  controls, longtable, map, web, navapps,
 //                  sms, smslogin, shopmap
