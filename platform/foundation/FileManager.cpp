@@ -114,6 +114,17 @@ bool FileManager::removeItem(const Path& path) {
     return !fs::exists(fs::symlink_status(path, ec));
 }
 
+FileManager::Path FileManager::asidePath(const Path& path) {
+    auto aside = path;
+    aside += ".unreadable";
+    return aside;
+}
+
+bool FileManager::moveAside(const Path& path, std::error_code& error) {
+    fs::rename(path, asidePath(path), error);
+    return !error;
+}
+
 std::optional<std::uint64_t> FileManager::fileSize(const Path& path) {
     std::error_code ec;
     auto size = fs::file_size(path, ec);

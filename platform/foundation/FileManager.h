@@ -38,6 +38,11 @@ public:
     static std::vector<std::string> contentsOfDirectory(const Path& folder);
     // Removes a file or a folder with everything in it; true when nothing is left at `path`.
     static bool removeItem(const Path& path);
+    // Where moveAside puts a file: beside it, ".unreadable" added to its name.
+    static Path asidePath(const Path& path);
+    // Moves a file that cannot be read to asidePath (over an earlier one there), so that what it held
+    // stays for people while a fresh one takes its place; false, with `error` set, when it cannot.
+    static bool moveAside(const Path& path, std::error_code& error);
 
     static std::optional<std::uint64_t> fileSize(const Path& path);
     // Bytes of every regular file below `folder` (or the file's own size).

@@ -358,9 +358,9 @@ std::optional<Json> parse(std::string_view bytes, std::string& problem) {
 
 }  // namespace
 
-bool PropertyList::isPropertyList(const Json& value) {
+bool PropertyList::isPropertyList(const Json& value, int level) {
     // Walked without recursion: a value built in code may nest as deep as memory allows.
-    std::vector<std::pair<const Json*, int>> pending{{&value, 0}};
+    std::vector<std::pair<const Json*, int>> pending{{&value, level}};
     while (!pending.empty()) {
         auto [v, depth] = pending.back();
         pending.pop_back();
@@ -416,9 +416,7 @@ PropertyList::Contents PropertyList::read(const std::filesystem::path& path, std
 }
 
 std::optional<Json> PropertyList::readFile(const std::filesystem::path& path) {
-    auto bytes = FileManager::readFile(path);
-    if (!bytes) return std::nullopt;
-    return fromData(*bytes);
+    return read(path, std::numeric_limits<std::uint64_t>::max()).value;
 }
 
 bool PropertyList::writeFile(const std::filesystem::path& path, const Json& value, unsigned mode) {

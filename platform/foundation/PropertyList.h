@@ -37,8 +37,9 @@ public:
     static bool writeFile(const std::filesystem::path& path, const Json& value, unsigned mode = 0644);
 
     // True when `value` can be stored as a property list and read back: no null anywhere, and
-    // nested at most kMaxNesting levels.
-    static bool isPropertyList(const Json& value);
+    // nested at most kMaxNesting levels, counted from the root of its file, where `level` says it
+    // sits (0: it is the root; 1: a value of the root dictionary).
+    static bool isPropertyList(const Json& value, int level = 0);
 };
 
 }  // namespace platform

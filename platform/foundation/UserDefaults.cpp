@@ -21,11 +21,7 @@ std::shared_ptr<UserDefaults> UserDefaults::standardUserDefaults() {
 
 UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) { load(); }
 
-std::filesystem::path UserDefaults::unreadableFile() const {
-    auto aside = file_;
-    aside += ".unreadable";
-    return aside;
-}
+std::filesystem::path UserDefaults::unreadableFile() const { return FileManager::asidePath(file_); }
 
 void UserDefaults::load() {
     auto stored = PropertyList::read(file_, kMaxFileBytes);
@@ -45,15 +41,13 @@ void UserDefaults::load() {
 
 void UserDefaults::setAside(const std::string& problem) {
     // The first change would replace the file whole: what it held goes aside first, for people.
-    const auto aside = unreadableFile();
     std::error_code error;
-    std::filesystem::rename(file_, aside, error);
     std::string line = "the user defaults in " + file_.string() + " cannot be read (" + problem + "): started empty; ";
-    if (error) {
+    if (!FileManager::moveAside(file_, error)) {
         keepFile_ = true;
         line += "the file could not be moved aside (" + error.message() + "), so nothing is written over it";
     } else {
-        line += "the unreadable file is now " + aside.string();
+        line += "the unreadable file is now " + unreadableFile().string();
     }
     Log::line(line);
 }
@@ -67,7 +61,8 @@ bool UserDefaults::setObject(const Json& value, const std::string& key) {
         removeObjectForKey(key);
         return true;
     }
-    if (!PropertyList::isPropertyList(value)) return false;
+    // Checked where it will sit, under the file's root dictionary.
+    if (!PropertyList::isPropertyList(value, 1)) return false;
     auto found = values_.find(key);
     if (found != values_.end()) {
         if (*found == value) return true;

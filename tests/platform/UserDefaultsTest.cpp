@@ -104,6 +104,25 @@ TEST_F(UserDefaultsTest, RefusesValuesWithNullInside) {
     });
 }
 
+// A value sits one level under the file's root: one that takes the file past the nesting read back
+// is refused, and the store goes on writing; one a level shallower is written and read back.
+TEST_F(UserDefaultsTest, RefusesAValueThatTakesTheFilePastTheNestingReadBack) {
+    const auto limit = static_cast<std::size_t>(platform::PropertyList::kMaxNesting);
+    launch([&](UserDefaults& d) {
+        EXPECT_FALSE(d.setObject(testing_support::nestedValue(limit), "deep"));
+        EXPECT_TRUE(d.setObject(testing_support::nestedValue(limit - 1), "deepest"));
+        d.setString("1001", "userID");
+        EXPECT_TRUE(d.synchronize());
+    });
+    launch([&](UserDefaults& d) {
+        EXPECT_EQ(d.stringForKey("userID"), "1001");
+        EXPECT_EQ(d.objectForKey("deep"), nullptr);
+        ASSERT_NE(d.objectForKey("deepest"), nullptr);
+        EXPECT_EQ(*d.objectForKey("deepest"), testing_support::nestedValue(limit - 1));
+        EXPECT_FALSE(FileManager::fileExists(aside()));
+    });
+}
+
 // A file the store cannot read is moved aside whole before anything could replace it, and the log
 // says where: a session in a file with one bad entry, or cut short, is never silently lost.
 TEST_F(UserDefaultsTest, AnUnreadableFileGoesAsideWholeAndTheStoreStartsEmpty) {
