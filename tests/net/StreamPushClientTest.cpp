@@ -137,6 +137,30 @@ TEST(StreamPushClient, KeepsOnlyTheLatestUnreadPayloads) {
     push.stopSdk();
 }
 
+// A delegate that stops the client hears no more, even of lines that came with the one it heard.
+TEST(StreamPushClient, ADelegateThatStopsTheClientHearsNoMore) {
+    TestProcess app;
+    LoopbackServer server;
+    server.on("/push/register", [](const LoopbackServer::Received&) { return text(200, R"({"clientid":"c"})"); });
+    std::string lines;
+    for (int i = 1; i <= 10; ++i) lines += "{\"n\":" + std::to_string(i) + "}\n";
+    server.on("/push/stream", [lines](const LoopbackServer::Received&) { return text(200, lines); });
+    StreamPushClient push(server.url(""), 0.01);
+    struct StoppingLog : PushLog {
+        StreamPushClient* client = nullptr;
+        void pushClientDidReceivePayload(const std::string& payloadId, const std::string& appId) override {
+            PushLog::pushClientDidReceivePayload(payloadId, appId);
+            client->stopSdk();
+        }
+    };
+    auto log = std::make_shared<StoppingLog>();
+    log->client = &push;
+    ASSERT_TRUE(push.startSdk("app-id", "key", "secret", "0.0.0", log));
+    ASSERT_TRUE(app.loop().runUntil([&] { return !log->payloads.empty(); }, kWallLimit));
+    app.loop().runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(log->payloads.size(), 1u);
+}
+
 TEST(StreamPushClient, StopEndsAStreamThatSendsNothing) {
     TestProcess app;
     LoopbackServer server;

@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "host/sandbox/lib/CourierBook.h"
+#include "host/sandbox/lib/FormFields.h"
+#include "host/sandbox/lib/PasswordCheck.h"
 #include "tests/sandbox/SandboxClient.h"
 
 namespace sandbox_test {
@@ -154,6 +156,24 @@ TEST(SandboxAccount, PasswordResetEndsTheOldSessions) {
               20011);
     EXPECT_EQ(client.loginByPassword(InProcessSandbox::kDemoPhone, InProcessSandbox::kDemoPassword)["code"], 20012);
     EXPECT_EQ(client.loginByPassword(InProcessSandbox::kDemoPhone, "newpass9")["code"], 20011);
+}
+
+// A password hashed outside the lock is only taken at its word while the courier keeps the password
+// it was hashed against: a reset in between is checked afresh.
+TEST(SandboxAccount, APasswordCheckedBeforeAResetIsCheckedAgainstTheNewOne) {
+    InProcessSandbox sandbox;
+    const sandbox::FormFields form(
+        {{"user_account", InProcessSandbox::kDemoPhone}, {"user_password", InProcessSandbox::kDemoPassword}});
+    auto check =
+        sandbox.server().withWorld([&](sandbox::SandboxWorld& w) { return sandbox::PasswordCheck::prepare(w, form); });
+    check.run();
+    sandbox.server().withWorld([&](sandbox::SandboxWorld& w) {
+        sandbox::Courier& courier = *w.couriers().findByAccount(InProcessSandbox::kDemoPhone);
+        EXPECT_TRUE(check.matches(courier, InProcessSandbox::kDemoPassword));
+        courier.password = std::string("newpass9");
+        EXPECT_FALSE(check.matches(courier, InProcessSandbox::kDemoPassword));
+        EXPECT_TRUE(check.matches(courier, "newpass9"));
+    });
 }
 
 TEST(SandboxAccount, TheSameSeedSendsTheSameCodes) {

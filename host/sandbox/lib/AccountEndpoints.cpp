@@ -77,8 +77,8 @@ Json loginByPassword(ApiRequest& request) {
     const double now = request.world.now();
     if (!book.mayTryPassword(account, now)) throw Refusal{20012, "密码错误次数过多，请稍后再试"};
     const std::string password = request.form.text("user_password");
-    // Hashed before the world's lock was taken, where the server checks passwords.
-    const bool right = request.password ? request.password->matches(*courier, password) : courier->password == password;
+    // Hashed before the world's lock was taken: the server routes this endpoint through its check.
+    const bool right = request.password->matches(*courier, password);
     book.passwordTried(account, right, now);
     if (!right) throw Refusal{20012, "账号或密码错误"};
     return session(request, *courier, "登录成功");

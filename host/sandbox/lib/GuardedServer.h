@@ -29,8 +29,6 @@ public:
     // After binding: lets `connections` wait to be accepted, where the library's own queue holds
     // five and a burst of connects beyond it waits out the client's retry or fails.
     void widenBacklog(int connections);
-    // Connections being served now.
-    std::size_t openConnections() const { return open_.load(); }
 
 private:
     bool process_and_close_socket(socket_t sock) override;

@@ -36,11 +36,9 @@ bool SandboxStateFile::write(const Json& parts, int port) {
 }
 
 std::filesystem::path SandboxStateFile::setAside() const {
-    std::filesystem::path aside = path_;
-    aside += ".unreadable";
     std::error_code ec;
-    std::filesystem::rename(path_, aside, ec);
-    return ec ? std::filesystem::path() : aside;
+    return platform::FileManager::moveAside(path_, ec) ? platform::FileManager::asidePath(path_)
+                                                       : std::filesystem::path();
 }
 
 }  // namespace sandbox

@@ -42,7 +42,6 @@ public:
     PushHub& push() { return *push_; }
     // The points shop's items as exchanges leave them.
     std::vector<EquipmentItem>& equipment() { return equipment_; }
-    std::mt19937_64& random() { return random_; }
     // 64 bits for a session token or an SMS code.
     std::uint64_t secret();
     void log(const std::string& line) const;
