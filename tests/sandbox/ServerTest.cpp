@@ -272,8 +272,11 @@ TEST(SandboxServer, ATakenPortIsReported) {
 }
 
 // Merchants publish an order of their own accord every interval of the demo data (90 s), unless
-// the owner asks for new orders only through spawnOrder(), as a scripted run does.
+// the owner asks for new orders only through spawnOrder(), as a scripted run does; turned off, they
+// stay off over a state saved while they were on, whose next order is due.
 TEST(SandboxServer, NewOrdersComeEveryIntervalUnlessTheyAreTurnedOff) {
+    const auto state = std::filesystem::temp_directory_path() / ("sandbox-orders-" + std::to_string(::getpid()));
+    std::filesystem::remove(state);
     for (bool newOrders : {true, false}) {
         auto clock = std::make_shared<platform::VirtualClock>();
         std::mutex mutex;
@@ -282,6 +285,7 @@ TEST(SandboxServer, NewOrdersComeEveryIntervalUnlessTheyAreTurnedOff) {
         options.clock = clock;
         options.seededSecrets = true;
         options.newOrders = newOrders;
+        options.stateFile = state;
         options.logger = [&](const std::string& line) {
             std::lock_guard lock(mutex);
             log.push_back(line);
@@ -300,8 +304,14 @@ TEST(SandboxServer, NewOrdersComeEveryIntervalUnlessTheyAreTurnedOff) {
         EXPECT_EQ(published(), newOrders ? 1 : 0) << "new orders " << newOrders;
         server.spawnOrder();
         EXPECT_EQ(published(), newOrders ? 2 : 1);
+        // Past the next order the first run saved, which the second run's clock has not yet reached.
+        clock->set(clock->now() + (newOrders ? 1000 : 2000));
+        server.tick();
+        server.tick();
+        EXPECT_EQ(published(), newOrders ? 3 : 1) << "new orders " << newOrders;
         server.stop();
     }
+    std::filesystem::remove(state);
 }
 
 }  // namespace
