@@ -12,6 +12,7 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "platform/foundation/Process.h"
 #include "platform/foundation/UserDefaults.h"
@@ -56,20 +57,32 @@ struct Fix {
 // Two places in turn, so that every fix changes the stored coordinates.
 const std::array<Fix, 2> kPlaces = {Fix{"30.670000", "104.060000"}, Fix{"30.671234", "104.065432"}};
 
+// What a fix stores, under the session store's keys, in the order of its setters.
+std::array<std::pair<const char*, std::string>, 7> fixFields(const Fix& fix) {
+    return {{{"currentLatitude", fix.latitude},
+             {"currentLongitude", fix.longitude},
+             {"currentFullLoc", "四川省成都市武侯区天府大道北段" + fix.longitude},
+             {"currentLoc", "天府大道北段" + fix.latitude},
+             {"currentProvice", "四川省"},
+             {"currentCity", "成都市"},
+             {"currentArea", "武侯区"}}};
+}
+
 void storeFix(UserInformationManager& store, const Fix& fix) {
-    store.setCurrentLatitude(fix.latitude);
-    store.setCurrentLongitude(fix.longitude);
-    store.setCurrentFullLoc("四川省成都市武侯区天府大道北段" + fix.longitude);
-    store.setCurrentLoc("天府大道北段" + fix.latitude);
-    store.setCurrentProvice("四川省");
-    store.setCurrentCity("成都市");
-    store.setCurrentArea("武侯区");
+    const auto fields = fixFields(fix);
+    store.setCurrentLatitude(fields[0].second);
+    store.setCurrentLongitude(fields[1].second);
+    store.setCurrentFullLoc(fields[2].second);
+    store.setCurrentLoc(fields[3].second);
+    store.setCurrentProvice(fields[4].second);
+    store.setCurrentCity(fields[5].second);
+    store.setCurrentArea(fields[6].second);
 }
 
 // Runs `fix` once an iteration in a process whose courier is logged in, over a sandbox folder on
 // the disk or in memory.
-template <class Fix>
-void inSession(benchmark::State& state, Fix&& fix) {
+template <class Body>
+void inSession(benchmark::State& state, Body&& fix) {
     const auto home = homeOn(state.range(0) == 1);
     {
         testing_support::TestProcess app(home);
@@ -90,14 +103,7 @@ BENCHMARK(AFixWrittenThrough)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void AFixWrittenOnceATurn(benchmark::State& state) {
     inSession(state, [](testing_support::TestProcess& app, std::size_t n) {
         auto defaults = platform::UserDefaults::standardUserDefaults();
-        const Fix& fix = kPlaces[n % 2];
-        defaults->setString(fix.latitude, "currentLatitude");
-        defaults->setString(fix.longitude, "currentLongitude");
-        defaults->setString("四川省成都市武侯区天府大道北段" + fix.longitude, "currentFullLoc");
-        defaults->setString("天府大道北段" + fix.latitude, "currentLoc");
-        defaults->setString("四川省", "currentProvice");
-        defaults->setString("成都市", "currentCity");
-        defaults->setString("武侯区", "currentArea");
+        for (const auto& [key, value] : fixFields(kPlaces[n % 2])) defaults->setString(value, key);
         app.loop().runPending();
     });
 }
