@@ -149,7 +149,7 @@ void PageScript::close() {
 bool PageScript::takeChanged() { return std::exchange(changed_, false); }
 
 int PageScript::setTimer(double milliseconds) {
-    if (closed_ || timers_.size() >= kMaxTimers || !Process::exists()) return 0;
+    if (closed_ || !Process::exists()) return 0;
     if (!std::isfinite(milliseconds) || milliseconds < 0) milliseconds = 0;
     milliseconds = std::min(milliseconds, kMaxDelayMilliseconds);
     if (nesting_ > kNestingBeforeClamp) milliseconds = std::max(milliseconds, kMinNestedMilliseconds);
@@ -289,19 +289,22 @@ bool PageScript::setText(const std::shared_ptr<litehtml::element>& element, cons
     return true;
 }
 
+std::shared_ptr<litehtml::element> PageScript::titleElement() const {
+    auto titles =
+        elementsWhere([](litehtml::element& e) { return std::string_view(e.get_tagName()) == "title"; }, true);
+    return titles.empty() ? nullptr : titles.front();
+}
+
 // The title as the page wrote it, spaces collapsed, unless a script has set another.
 std::string PageScript::title() const {
     if (title_) return *title_;
-    auto titles =
-        elementsWhere([](litehtml::element& e) { return std::string_view(e.get_tagName()) == "title"; }, true);
-    if (titles.empty()) return "";
-    return collapsedSpaces(textContent(*titles.front()));
+    auto element = titleElement();
+    return element ? collapsedSpaces(textContent(*element)) : "";
 }
 
 bool PageScript::setTitle(const std::string& title) {
-    auto titles =
-        elementsWhere([](litehtml::element& e) { return std::string_view(e.get_tagName()) == "title"; }, true);
-    if (!titles.empty() && !setText(titles.front(), title)) return false;
+    auto element = titleElement();
+    if (element && !setText(element, title)) return false;
     title_ = title;
     if (auto* container = document_->container()) container->set_caption(title.c_str());
     return true;

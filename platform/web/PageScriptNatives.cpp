@@ -45,8 +45,7 @@ double numberArg(duk_context* ctx, duk_idx_t index) {
 
 // A size as the DOM sets it: a whole number of pixels, never negative.
 long long pixelsArg(duk_context* ctx, duk_idx_t index) {
-    double v =
-        duk_is_number(ctx, index) ? duk_get_number(ctx, index) : std::strtod(textArg(ctx, index).c_str(), nullptr);
+    double v = numberArg(ctx, index);
     if (!std::isfinite(v) || v < 0) return 0;
     return static_cast<long long>(std::min(v, 1e7));
 }
