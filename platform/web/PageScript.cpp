@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
+#include "platform/web/HtmlText.h"
 #include "platform/web/PageMarkup.h"
 #include "platform/web/PageScriptKeys.h"
 #include "platform/web/PictureElement.h"
@@ -29,7 +30,7 @@ std::string collapsedSpaces(const std::string& text) {
     std::string out;
     bool space = false;
     for (char c : text) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+        if (isHtmlSpace(c)) {
             space = !out.empty();
             continue;
         }
