@@ -22,7 +22,9 @@ void pageReader(std::string_view bytes) {
 
     auto made = platform::HtmlPage::create(std::string(bytes), "", {});
     auto page = std::static_pointer_cast<platform::HtmlPage>(made.document);
-    check((page != nullptr) == source.error.empty(), "the web view and the page reader disagree");
+    // The web view may refuse more than the reader (a page whose tables' own boxes nest too deeply),
+    // never less.
+    check(!page || source.error.empty(), "the web view shows a page the reader refused");
     if (!page) return;
     for (const auto& address : page->pictureAddresses()) page->setPicture(address, nullptr);
     auto size = page->layout(320);

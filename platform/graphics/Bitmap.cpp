@@ -140,6 +140,14 @@ bool readJpeg(JpegRead* r, const std::uint8_t* bytes, std::size_t size, Bitmap::
     return true;
 }
 
+// The surface of a JPEG decoded as readJpeg() does, the caller's to destroy; null when it cannot be read.
+cairo_surface_t* jpegSurface(const std::vector<std::uint8_t>& bytes, Bitmap::Size atLeast = {}) {
+    auto read = std::make_unique<JpegRead>();
+    quietErrors(read->err, read->info.err);
+    if (!readJpeg(read.get(), bytes.data(), bytes.size(), atLeast)) return nullptr;
+    return std::exchange(read->surface, nullptr);
+}
+
 bool readJpegHeader(JpegRead* r, const std::uint8_t* bytes, std::size_t size) {
     if (setjmp(r->err.jump)) return false;
     jpeg_create_decompress(&r->info);
@@ -248,12 +256,8 @@ std::shared_ptr<Bitmap> Bitmap::decodePNG(const std::vector<std::uint8_t>& bytes
 }
 
 std::shared_ptr<Bitmap> Bitmap::decodeJPEG(const std::vector<std::uint8_t>& bytes) {
-    if (!isJPEG(bytes)) return nullptr;
-    auto read = std::make_unique<JpegRead>();
-    quietErrors(read->err, read->info.err);
-    if (!readJpeg(read.get(), bytes.data(), bytes.size())) return nullptr;
-    cairo_surface_t* surface = std::exchange(read->surface, nullptr);
-    return std::shared_ptr<Bitmap>(new Bitmap(surface));
+    cairo_surface_t* surface = isJPEG(bytes) ? jpegSurface(bytes) : nullptr;
+    return surface ? std::shared_ptr<Bitmap>(new Bitmap(surface)) : nullptr;
 }
 
 std::optional<Bitmap::Size> Bitmap::declaredSize(const std::vector<std::uint8_t>& bytes) {
@@ -283,10 +287,9 @@ std::shared_ptr<Bitmap> Bitmap::decode(const std::vector<std::uint8_t>& bytes, S
     Size target = fitting(*declared, within);
     std::shared_ptr<Bitmap> full;
     if (isJPEG(bytes)) {
-        auto read = std::make_unique<JpegRead>();
-        quietErrors(read->err, read->info.err);
-        if (!readJpeg(read.get(), bytes.data(), bytes.size(), target)) return nullptr;
-        full = std::shared_ptr<Bitmap>(new Bitmap(std::exchange(read->surface, nullptr)));
+        cairo_surface_t* surface = jpegSurface(bytes, target);
+        if (!surface) return nullptr;
+        full = std::shared_ptr<Bitmap>(new Bitmap(surface));
     } else {
         full = decodePNG(bytes);
     }

@@ -21,6 +21,9 @@ constexpr const char* kWindowKey = "PhotoBrowser";
 // How far a page must be dragged, as a share of its width, to turn to the next one.
 constexpr double kTurnShare = 0.2;
 
+// Page `page` is the one shown or a neighbour of it: its photo is kept decoded.
+bool isNear(std::size_t page, std::size_t shown) { return page + 1 >= shown && page <= shown + 1; }
+
 bool mayDownload(const std::string& url) {
     return url.rfind("https://", 0) == 0 || (url.rfind("http://", 0) == 0 && Settings::isLoopbackAddress(url));
 }
@@ -149,7 +152,7 @@ void PhotoBrowser::loadPhoto(std::size_t index) {
         if (image.isEmpty()) return;
         self->saved_[index] = std::move(*bytes);
         // A late answer for a page swiped far away is kept as bytes only.
-        if (index + 1 >= self->current_ && index <= self->current_ + 1) self->showPhoto(index, image);
+        if (isNear(index, self->current_)) self->showPhoto(index, image);
     });
 }
 
@@ -163,8 +166,7 @@ void PhotoBrowser::showPhoto(std::size_t index, const Image& image) {
 // kept decoded only on that page and its neighbours; its bytes stay, for saving and for coming back.
 void PhotoBrowser::keepDecodedNear(std::size_t index) {
     for (std::size_t i = 0; i < photos_.size(); ++i) {
-        bool near = i + 1 >= index && i <= index + 1;
-        if (near || !saved_[i]) continue;
+        if (isNear(i, index) || !saved_[i]) continue;
         photos_[i].image = {};
         if (auto v = photoView(i)) v->setImage({});
     }

@@ -119,7 +119,7 @@ std::optional<Size> HtmlPage::layout(double width) {
 
 std::string HtmlPage::evaluate(const std::string& script) {
     std::string result = script_->evaluate(script);
-    if (script_->takeChanged()) dirty_ = true;
+    noteScriptChanges();
     return result;
 }
 
@@ -134,15 +134,19 @@ std::vector<WebDocument::Script> HtmlPage::scripts() const {
 
 void HtmlPage::runScript(const std::string& source, const std::string& origin) {
     script_->run(source, origin);
-    if (script_->takeChanged()) dirty_ = true;
+    noteScriptChanges();
 }
 
 void HtmlPage::dispatchEvent(const std::string& type) {
     script_->dispatch(type);
-    if (script_->takeChanged()) dirty_ = true;
+    noteScriptChanges();
 }
 
 void HtmlPage::close() { script_->close(); }
+
+void HtmlPage::noteScriptChanges() {
+    if (script_->takeChanged()) dirty_ = true;
+}
 
 std::optional<std::string> HtmlPage::linkAt(Point point) {
     if (broken_) return std::nullopt;

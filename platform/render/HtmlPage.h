@@ -49,6 +49,8 @@ public:
 
 private:
     HtmlPage() = default;
+    // What the page's scripts changed is laid out at the next layout.
+    void noteScriptChanges();
     std::unique_ptr<HtmlContainer> container_;
     std::shared_ptr<litehtml::document> document_;
     std::unique_ptr<web::PageScript> script_;

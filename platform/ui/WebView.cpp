@@ -146,7 +146,7 @@ WebDocument::Host WebView::scriptHost() {
     };
     host.navigate = [weak](const std::string& address) {
         mainLoop().post([weak, address = validUtf8(address)] {
-            if (auto self = weak.lock()) self->followLink(address, WebViewNavigationType::LinkClicked);
+            if (auto self = weak.lock()) self->followLink(address);
         });
     };
     host.changed = [weak] {
@@ -255,7 +255,7 @@ WebView::DecodedPicture WebView::decodePicture(const std::string& bytes) {
     if (pictureBytes_ + cost > kMaxPictureMemory) return {};
     auto bitmap = Bitmap::decode(data, within);
     if (!bitmap) return {};
-    pictureBytes_ += bitmap->byteCount();
+    pictureBytes_ += cost;
     return {bitmap, {double(declared->width), double(declared->height)}};
 }
 
@@ -298,7 +298,6 @@ bool WebView::relayout() {
         // goes at the loop's next turn.
         document_->close();
         mainLoop().post([dropped = std::move(document_)] {});
-        document_.reset();
         scrollView_->setContentSize({frame().width(), 0});
         setNeedsDisplay();
         if (loading_)
@@ -315,13 +314,14 @@ bool WebView::tapAt(Point point) {
     if (!document_) return false;
     auto link = document_->linkAt(point);
     if (!link) return false;
-    followLink(*link, WebViewNavigationType::LinkClicked);
+    followLink(*link);
     return true;
 }
 
-void WebView::followLink(const std::string& address, WebViewNavigationType type) {
+void WebView::followLink(const std::string& address) {
     bool allowed = true;
-    if (auto d = liveDelegate()) allowed = d->webViewShouldStartLoadWithRequest(self<WebView>(), address, type);
+    if (auto d = liveDelegate())
+        allowed = d->webViewShouldStartLoadWithRequest(self<WebView>(), address, WebViewNavigationType::LinkClicked);
     if (allowed && isHttpAddress(address)) startLoad(address);
 }
 

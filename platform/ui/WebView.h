@@ -138,9 +138,9 @@ private:
     std::shared_ptr<WebViewDelegate> liveDelegate() const { return delegate_.lock(); }
     // A tap on the page (content coordinates); true when it hit a link.
     bool tapAt(Point point);
-    // A link tapped or a page's script going elsewhere: the delegate decides, and only an http(s)
-    // address it allows is loaded here.
-    void followLink(const std::string& address, WebViewNavigationType type);
+    // A link tapped or a page's script going elsewhere (both reach the delegate as a link clicked):
+    // the delegate decides, and only an http(s) address it allows is loaded here.
+    void followLink(const std::string& address);
     // False when the page could not be laid out and was dropped (failing the load under way).
     bool relayout();
 

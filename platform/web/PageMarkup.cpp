@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/web/HtmlText.h"
 #include "platform/web/ScriptElement.h"
 
 namespace platform::web {
@@ -104,8 +105,6 @@ std::size_t sequenceLength(const std::string& text, std::size_t at) {
     return std::min(length, text.size() - at);
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
 // The unified ideographs (U+4E00 to U+9FCC), as the engine's parser sets them apart.
 bool isIdeograph(std::string_view character) {
     if (character.size() != 3) return false;
@@ -153,7 +152,7 @@ std::vector<TextPiece> textPieces(const std::string& text) {
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t length = sequenceLength(text, i);
         const std::string_view character(text.data() + i, length);
-        if (length == 1 && isSpace(text[i])) {
+        if (length == 1 && isHtmlSpace(text[i])) {
             endWord();
             pieces.push_back({std::string(character), true});
         } else if (isIdeograph(character)) {

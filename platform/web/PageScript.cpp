@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
+#include "platform/web/HtmlText.h"
 #include "platform/web/PageMarkup.h"
 #include "platform/web/PageScriptKeys.h"
 #include "platform/web/PictureElement.h"
@@ -29,7 +30,7 @@ std::string collapsedSpaces(const std::string& text) {
     std::string out;
     bool space = false;
     for (char c : text) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+        if (isHtmlSpace(c)) {
             space = !out.empty();
             continue;
         }
@@ -149,7 +150,7 @@ void PageScript::close() {
 bool PageScript::takeChanged() { return std::exchange(changed_, false); }
 
 int PageScript::setTimer(double milliseconds) {
-    if (closed_ || timers_.size() >= kMaxTimers || !Process::exists()) return 0;
+    if (closed_ || !Process::exists()) return 0;
     if (!std::isfinite(milliseconds) || milliseconds < 0) milliseconds = 0;
     milliseconds = std::min(milliseconds, kMaxDelayMilliseconds);
     if (nesting_ > kNestingBeforeClamp) milliseconds = std::max(milliseconds, kMinNestedMilliseconds);
@@ -289,19 +290,22 @@ bool PageScript::setText(const std::shared_ptr<litehtml::element>& element, cons
     return true;
 }
 
+std::shared_ptr<litehtml::element> PageScript::titleElement() const {
+    auto titles =
+        elementsWhere([](litehtml::element& e) { return std::string_view(e.get_tagName()) == "title"; }, true);
+    return titles.empty() ? nullptr : titles.front();
+}
+
 // The title as the page wrote it, spaces collapsed, unless a script has set another.
 std::string PageScript::title() const {
     if (title_) return *title_;
-    auto titles =
-        elementsWhere([](litehtml::element& e) { return std::string_view(e.get_tagName()) == "title"; }, true);
-    if (titles.empty()) return "";
-    return collapsedSpaces(textContent(*titles.front()));
+    auto element = titleElement();
+    return element ? collapsedSpaces(textContent(*element)) : "";
 }
 
 bool PageScript::setTitle(const std::string& title) {
-    auto titles =
-        elementsWhere([](litehtml::element& e) { return std::string_view(e.get_tagName()) == "title"; }, true);
-    if (!titles.empty() && !setText(titles.front(), title)) return false;
+    auto element = titleElement();
+    if (element && !setText(element, title)) return false;
     title_ = title;
     if (auto* container = document_->container()) container->set_caption(title.c_str());
     return true;

@@ -104,6 +104,8 @@ private:
                       const std::string& value);
     // False, and nothing changes, when the page would hold more than kMaxTextNodes from scripts.
     bool setText(const std::shared_ptr<litehtml::element>& element, const std::string& text);
+    // The page's first <title>, if it has one.
+    std::shared_ptr<litehtml::element> titleElement() const;
     std::string title() const;
     bool setTitle(const std::string& title);
     std::vector<std::shared_ptr<litehtml::element>> elementsWhere(const std::function<bool(litehtml::element&)>& match,

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/web/HtmlText.h"
 #include "platform/web/PageMarkup.h"
 #include "platform/web/PageScriptKeys.h"
 #include "platform/web/PictureElement.h"
@@ -18,11 +19,6 @@ namespace platform::web {
 namespace {
 
 using ElementPtr = std::shared_ptr<litehtml::element>;
-
-std::string lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string trim(const std::string& s) {
     auto b = s.find_first_not_of(" \t\r\n");
@@ -45,8 +41,7 @@ double numberArg(duk_context* ctx, duk_idx_t index) {
 
 // A size as the DOM sets it: a whole number of pixels, never negative.
 long long pixelsArg(duk_context* ctx, duk_idx_t index) {
-    double v =
-        duk_is_number(ctx, index) ? duk_get_number(ctx, index) : std::strtod(textArg(ctx, index).c_str(), nullptr);
+    double v = numberArg(ctx, index);
     if (!std::isfinite(v) || v < 0) return 0;
     return static_cast<long long>(std::min(v, 1e7));
 }
@@ -61,7 +56,7 @@ std::vector<std::pair<std::string, std::string>> declarations(const char* style)
         if (end == std::string::npos) end = text.size();
         std::string item = text.substr(start, end - start);
         if (auto colon = item.find(':'); colon != std::string::npos)
-            out.emplace_back(lower(trim(item.substr(0, colon))), trim(item.substr(colon + 1)));
+            out.emplace_back(asciiLower(trim(item.substr(0, colon))), trim(item.substr(colon + 1)));
         start = end + 1;
     }
     return out;
@@ -115,7 +110,7 @@ struct PageScript::Natives {
     }
 
     static duk_ret_t getElementsByTagName(duk_context* ctx) {
-        std::string tag = lower(textArg(ctx, 0));
+        std::string tag = asciiLower(textArg(ctx, 0));
         auto& page = pageOf(ctx);
         page.pushList(page.elementsWhere([&](litehtml::element& e) { return tag == "*" || tag == e.get_tagName(); }));
         return 1;
@@ -139,7 +134,7 @@ struct PageScript::Natives {
 
     // Only script elements can be made: they are the one kind the app's scripts add.
     static duk_ret_t createElement(duk_context* ctx) {
-        if (lower(textArg(ctx, 0)) != "script") return DUK_RET_TYPE_ERROR;
+        if (asciiLower(textArg(ctx, 0)) != "script") return DUK_RET_TYPE_ERROR;
         duk_push_object(ctx);
         duk_push_global_stash(ctx);
         duk_get_prop_string(ctx, -1, keys::kScriptProto);
@@ -172,7 +167,7 @@ struct PageScript::Natives {
     }
 
     static duk_ret_t getAttribute(duk_context* ctx) {
-        std::string name = lower(textArg(ctx, 0));
+        std::string name = asciiLower(textArg(ctx, 0));
         auto element = thisElement(ctx);
         if (!element) return DUK_RET_TYPE_ERROR;
         const char* value = rawAttribute(*element, name.c_str());
@@ -182,7 +177,7 @@ struct PageScript::Natives {
     }
 
     static duk_ret_t setAttribute(duk_context* ctx) {
-        std::string name = lower(textArg(ctx, 0));
+        std::string name = asciiLower(textArg(ctx, 0));
         std::string value = textArg(ctx, 1);
         auto element = thisElement(ctx);
         if (!element) return DUK_RET_TYPE_ERROR;
@@ -194,7 +189,7 @@ struct PageScript::Natives {
     static duk_ret_t scriptSetAttribute(duk_context* ctx) {
         duk_push_this(ctx);
         duk_dup(ctx, 1);
-        duk_put_prop_string(ctx, -2, lower(textArg(ctx, 0)).c_str());
+        duk_put_prop_string(ctx, -2, asciiLower(textArg(ctx, 0)).c_str());
         return 0;
     }
 

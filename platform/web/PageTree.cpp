@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/web/HtmlText.h"
+
 namespace platform::web {
 
 // Gumbo's memory, held as a list of blocks so that a parse stopped half way is freed whole. Gumbo has
@@ -197,6 +199,27 @@ bool keepsTextWhole(const GumboNode* node) {
     return tag == GUMBO_TAG_STYLE || tag == GUMBO_TAG_SCRIPT;
 }
 
+// How many pieces the layout makes of a text: a piece for each run of letters, each space and
+// each ideograph.
+std::size_t textPieces(std::string_view text) {
+    std::size_t pieces = 0;
+    bool inWord = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        bool space = isHtmlSpace(text[i]);
+        // Lead bytes of U+4000 to U+9FFF: the layout makes a piece of every ideograph.
+        bool ideograph = c >= 0xE4 && c <= 0xE9;
+        if (space || ideograph) {
+            ++pieces;
+            inWord = false;
+        } else if (!inWord && (c & 0xC0) != 0x80) {
+            ++pieces;
+            inWord = true;
+        }
+    }
+    return pieces;
+}
+
 }  // namespace
 
 // The tree as built: adoption of misnested elements can move a subtree after its nodes were watched.
@@ -223,25 +246,6 @@ void PageTree::measure(const Limits& limits) {
     }
     if (depth_ > limits.depth) refuse(Refusal::TooDeep, "the page nests its elements too deeply");
     else if (pieces_ > limits.pieces) refuse(Refusal::TooLarge, "the page has too many elements");
-}
-
-std::size_t PageTree::textPieces(std::string_view text) {
-    std::size_t pieces = 0;
-    bool inWord = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-        // Lead bytes of U+4000 to U+9FFF: the layout makes a piece of every ideograph.
-        bool ideograph = c >= 0xE4 && c <= 0xE9;
-        if (space || ideograph) {
-            ++pieces;
-            inWord = false;
-        } else if (!inWord && (c & 0xC0) != 0x80) {
-            ++pieces;
-            inWord = true;
-        }
-    }
-    return pieces;
 }
 
 }  // namespace platform::web

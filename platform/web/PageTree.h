@@ -39,11 +39,6 @@ public:
     // The document node; null when refused.
     const GumboNode* document() const;
     int depth() const { return depth_; }
-    std::size_t pieces() const { return pieces_; }
-
-    // How many pieces the layout makes of a text: a piece for each run of letters, each space and
-    // each ideograph.
-    static std::size_t textPieces(std::string_view text);
 
 private:
     class Arena;

@@ -2,24 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string_view>
+
+#include "platform/foundation/Text.h"
+#include "platform/web/HtmlText.h"
 
 namespace platform::web {
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string_view trimmed(std::string_view s) {
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
-    while (!s.empty() && space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && space(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 // The names browsers run as classic scripts; compared whole, so parameters make a type unknown.
 constexpr std::array<std::string_view, 16> kJavaScriptTypes = {
@@ -31,11 +20,11 @@ constexpr std::array<std::string_view, 16> kJavaScriptTypes = {
 }  // namespace
 
 void ScriptElement::set_attr(const litehtml::tchar_t* name, const litehtml::tchar_t* value) {
-    if (name && value) attributes_[lower(name)] = value;
+    if (name && value) attributes_[asciiLower(name)] = value;
 }
 
 const litehtml::tchar_t* ScriptElement::get_attr(const litehtml::tchar_t* name, const litehtml::tchar_t* def) const {
-    auto found = name ? attributes_.find(lower(name)) : attributes_.end();
+    auto found = name ? attributes_.find(asciiLower(name)) : attributes_.end();
     return found == attributes_.end() ? def : found->second.c_str();
 }
 
@@ -51,10 +40,10 @@ bool ScriptElement::appendChild(const ptr& el) {
 bool ScriptElement::isJavaScript() const {
     const char* type = get_attr("type");
     std::string wanted;
-    if (type && !trimmed(type).empty()) {
-        wanted = lower(trimmed(type));
+    if (std::string trimmed = type ? trimCharacters(type, kHtmlSpaces) : ""; !trimmed.empty()) {
+        wanted = asciiLower(trimmed);
     } else if (const char* language = get_attr("language"); language && *language) {
-        wanted = "text/" + lower(language);  // what old pages wrote before there were types
+        wanted = "text/" + asciiLower(language);  // what old pages wrote before there were types
     } else {
         return true;
     }

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/web/HtmlText.h"
+
 namespace platform::web {
 namespace {
 
@@ -31,12 +33,6 @@ constexpr std::array<Unit, 13> kUnits = {{{"px", 1},
                                           {"", 1}}};
 
 bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; }
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // The bound of `number` in `unit` for `property`; none for units that are not lengths.
 std::optional<double> boundFor(std::string_view property, const std::string& unit) {
@@ -79,7 +75,7 @@ std::size_t boundNumber(std::string_view css, std::size_t at, std::string_view p
     else
         while (i < css.size() && std::isalpha(static_cast<unsigned char>(css[i]))) ++i;
     std::string_view number = css.substr(at, unitStart - at);
-    std::string unit = lower(css.substr(unitStart, i - unitStart));
+    std::string unit = asciiLower(css.substr(unitStart, i - unitStart));
     auto bound = boundFor(property, unit);
     double value = std::strtod(std::string(number).c_str(), nullptr);
     if (bound && !(std::fabs(value) <= *bound)) {
@@ -99,6 +95,17 @@ bool startsNumber(std::string_view css, std::size_t i) {
     if (css[i] == '+' || css[i] == '-')
         return digit(i + 1) || (i + 1 < css.size() && css[i + 1] == '.' && digit(i + 2));
     return false;
+}
+
+// An attribute that the layout reads as a length (width="…", cellpadding="…"), bounded as a width.
+std::string boundedLengthAttribute(std::string_view value) {
+    std::size_t start = 0;
+    while (start < value.size() && std::isspace(static_cast<unsigned char>(value[start]))) ++start;
+    if (start >= value.size() || !startsNumber(value, start)) return std::string(value);
+    std::string out(value.substr(0, start));
+    std::size_t end = boundNumber(value, start, "width", out);
+    out += value.substr(end);
+    return out;
 }
 
 }  // namespace
@@ -158,16 +165,6 @@ std::string boundedStyle(std::string_view css) {
         out += c;
         ++i;
     }
-    return out;
-}
-
-std::string boundedLengthAttribute(std::string_view value) {
-    std::size_t start = 0;
-    while (start < value.size() && std::isspace(static_cast<unsigned char>(value[start]))) ++start;
-    if (start >= value.size() || !startsNumber(value, start)) return std::string(value);
-    std::string out(value.substr(0, start));
-    std::size_t end = boundNumber(value, start, "width", out);
-    out += value.substr(end);
     return out;
 }
 

@@ -15,9 +15,6 @@ inline constexpr double kMaxPercent = 1000;
 // A style sheet (<style>) or the declarations of a style attribute, with every length bounded.
 std::string boundedStyle(std::string_view css);
 
-// An attribute that the layout reads as a length (width="…", cellpadding="…"), bounded alike.
-std::string boundedLengthAttribute(std::string_view value);
-
 // An attribute's value as the layout may take it, whether it came with the page or from a script:
 // a style attribute or one read as a length bounded as above, any other as it is.
 std::string boundedAttribute(std::string_view name, std::string_view value);

@@ -11,19 +11,14 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/render/HtmlPage.h"
 #include "platform/web/PageSource.h"
+#include "tests/support/HostileValues.h"
 #include "tests/web/WebWorld.h"
 
+using testing_support::repeated;
 using web_test::WebWorld;
 using Events = std::vector<std::string>;
 
 namespace {
-
-std::string repeated(const std::string& piece, int times) {
-    std::string out;
-    out.reserve(piece.size() * times);
-    for (int i = 0; i < times; ++i) out += piece;
-    return out;
-}
 
 // The process's resident memory now, in MB.
 double residentMB() {

@@ -25,6 +25,18 @@ struct BrowserWorld : web_test::WebWorld {
         run();
         return browser;
     }
+    // A drag past a fifth of the page, and the moment its scrolling takes.
+    void swipe(bool toNext) {
+        if (toNext) ui.drag({250, 300}, {100, 300});
+        else ui.drag({100, 300}, {250, 300});
+        process.advance(1);
+    }
+    // Each page's photo, 'o' while decoded, '.' when not.
+    static std::string decoded(const PhotoBrowser& browser, std::size_t pages) {
+        std::string out;
+        for (std::size_t i = 0; i < pages; ++i) out += browser.photoView(i)->image().isEmpty() ? '.' : 'o';
+        return out;
+    }
     std::vector<std::string> requested() const {
         std::vector<std::string> urls;
         for (const auto& r : http->requests()) urls.push_back(r.url);
@@ -103,14 +115,9 @@ TEST(PhotoBrowser, KeepsOnlyTheShownPhotoAndItsNeighboursDecodedAtThePageSize) {
     std::vector<std::string> urls;
     for (int i = 0; i < 5; ++i) urls.push_back("https://host/" + std::to_string(i) + ".png");
     auto browser = w.open(urls, 0);
-    auto decoded = [&] {
-        std::string pages;
-        for (std::size_t i = 0; i < urls.size(); ++i) pages += browser->photoView(i)->image().isEmpty() ? '.' : 'o';
-        return pages;
-    };
+    auto decoded = [&] { return BrowserWorld::decoded(*browser, urls.size()); };
     auto swipeLeft = [&] {
-        w.ui.drag({250, 300}, {100, 300});
-        w.process.advance(1);
+        w.swipe(true);
         w.answerPictures(2000, 3000);
     };
     w.answerPictures(2000, 3000);
@@ -122,10 +129,8 @@ TEST(PhotoBrowser, KeepsOnlyTheShownPhotoAndItsNeighboursDecodedAtThePageSize) {
     EXPECT_EQ(browser->currentPhotoIndex(), 4u);
     EXPECT_EQ(decoded(), "...oo");
     std::size_t downloads = w.http->requests().size();
-    w.ui.drag({100, 300}, {250, 300});
-    w.process.advance(1);
-    w.ui.drag({100, 300}, {250, 300});
-    w.process.advance(1);
+    w.swipe(false);
+    w.swipe(false);
     EXPECT_EQ(browser->currentPhotoIndex(), 2u);
     EXPECT_EQ(decoded(), "..oo.") << "page 2's photo decoded again, page 4's let go";
     EXPECT_EQ(w.http->requests().size(), downloads) << "from the bytes kept, not downloaded again";
@@ -133,6 +138,24 @@ TEST(PhotoBrowser, KeepsOnlyTheShownPhotoAndItsNeighboursDecodedAtThePageSize) {
     EXPECT_EQ(std::filesystem::file_size(platform::PhotoAlbum::folder() / "IMG_0001.png"),
               web_test::pngOf(2000, 3000).size())
         << "the photo is saved as it came, not as decoded for the page";
+}
+
+// A photo that arrives once its page is out of reach is kept as it came, not decoded: it shows when
+// its page comes back, without a second download.
+TEST(PhotoBrowser, APhotoAnsweredAfterItsPageWasLeftShowsOnlyWhenItsPageComesBack) {
+    BrowserWorld w;
+    std::vector<std::string> urls;
+    for (int i = 0; i < 5; ++i) urls.push_back("https://host/" + std::to_string(i) + ".png");
+    auto browser = w.open(urls, 0);
+    for (int i = 0; i < 3; ++i) w.swipe(true);
+    ASSERT_EQ(browser->currentPhotoIndex(), 3u);
+    w.answerPictures(2000, 3000);
+    EXPECT_EQ(BrowserWorld::decoded(*browser, urls.size()), "..oo.") << "page 0's photo came while page 3 showed";
+    std::size_t downloads = w.http->requests().size();
+    for (int i = 0; i < 3; ++i) w.swipe(false);
+    ASSERT_EQ(browser->currentPhotoIndex(), 0u);
+    EXPECT_EQ(BrowserWorld::decoded(*browser, urls.size()), "oo...");
+    EXPECT_EQ(w.http->requests().size(), downloads) << "from the bytes kept, not downloaded again";
 }
 
 TEST(PhotoBrowser, PicturesComeThroughTheLoaderTheAppGives) {
