@@ -19,7 +19,7 @@ class Bitmap;
 // What the HTML engine asks of its surroundings, answered with the renderer's own fonts (pango,
 // FontSystem), cairo for drawing and the pictures the web view downloaded. It fetches nothing
 // itself: addresses of pictures are collected for the web view, links are only recorded.
-class HtmlContainer : public litehtml::document_container {
+class HtmlContainer final : public litehtml::document_container {
 public:
     // What draw calls receive as their device context.
     struct Canvas {
