@@ -150,7 +150,7 @@ TEST(MessagePage, APageTheWebViewRefusesShowsTheFailureToastAndLogsWhy) {
     };
     std::string deep, many, selector;
     for (int i = 0; i < 600; ++i) deep += "<div>";
-    for (int i = 0; i < 210000; ++i) many += "<br>";
+    for (int i = 0; i < 210000; ++i) many += "字";
     for (int i = 0; i < 40; ++i) selector += "div ";
     const Case cases[] = {
         {"nested too deeply", deep + "正文", platform::HtmlPage::kLayoutSeconds,
