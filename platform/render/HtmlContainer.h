@@ -22,10 +22,17 @@ class Bitmap;
 // itself: addresses of pictures are collected for the web view, links are only recorded.
 class HtmlContainer final : public litehtml::document_container {
 public:
+    // What one frame draws of a page at most (pieces of text, backgrounds, borders, markers): far
+    // more than a screen of the smallest text holds, but a page that piles more into one screen
+    // (lines on top of one another, boxes at one place) shows only the first of them, so that any
+    // page draws a frame in a frame's time.
+    static constexpr int kMaxDrawsPerFrame = 4000;
+
     // What draw calls receive as their device context.
     struct Canvas {
         cairo_t* cr;
         RenderStats* stats;
+        int drawsLeft = kMaxDrawsPerFrame;
     };
 
     explicit HtmlContainer(std::string baseAddress);
@@ -99,7 +106,8 @@ public:
 
 private:
     struct Font;
-    // Saves the cairo state and applies the clips in force; the caller restores.
+    // Saves the cairo state and applies the clips in force; the caller restores. Null once the
+    // frame has drawn all it may: nothing is to be drawn then.
     cairo_t* begin(litehtml::uint_ptr hdc) const;
 
     std::string base_;

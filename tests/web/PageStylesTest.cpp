@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/render/HtmlContainer.h"
 #include "platform/render/HtmlPage.h"
 #include "platform/web/StyleSheet.h"
 #include "tests/support/HostileValues.h"
@@ -227,6 +228,26 @@ TEST(PageText, AFrameDrawnAgainShapesNothing) {
     EXPECT_LE(shaped, 400u + 2) << "the words, a space and an ideograph, each once at most";
     frame.draw(0);
     EXPECT_EQ(frame.page->textShapings(), shaped);
+}
+
+// Lines on top of one another put a whole page in one screen: a frame draws the first of its pieces
+// as far as a frame may, shaping no more than it draws.
+TEST(PageText, AFrameOfAPageStackedIntoOneScreenDrawsNoMoreThanAFramesWorth) {
+    WebWorld w;
+    std::string words;
+    for (int i = 0; i < 20000; ++i) words += "w" + std::to_string(i) + " ";
+    const std::string html = "<p style='line-height:0;margin:0'>" + words + "</p>";
+    // A first page of the same words leaves their widths known, so that the second shapes only what
+    // its frame draws.
+    auto first = platform::HtmlPage::create(html, "", {}, 60);
+    ASSERT_TRUE(first.document->layout(320).has_value());
+    auto made = platform::HtmlPage::create(html, "", {}, 60);
+    Frame frame{std::static_pointer_cast<platform::HtmlPage>(made.document)};
+    ASSERT_TRUE(frame.page->layout(320).has_value());
+    EXPECT_EQ(frame.page->textShapings(), 0u);
+    frame.draw(0);
+    EXPECT_EQ(frame.page->textShapings(), std::size_t(platform::HtmlContainer::kMaxDrawsPerFrame - 1))
+        << "the page's background, then words";
 }
 
 }  // namespace
