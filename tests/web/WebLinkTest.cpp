@@ -55,11 +55,12 @@ TEST(WebLink, APageMayNotGoToScriptsInlineDocumentsOrFilesAndIsLogged) {
     WebWorld w;
     std::vector<std::string> logged;
     platform::Log::setSink([&](const std::string& line) { logged.push_back(line); });
-    w.web->loadHTMLString("<body style='margin:0'>"
-                          "<a href='javascript:alert(1)' style='display:block;height:40px'>a</a>"
-                          "<a href=' FILE:///etc/passwd' style='display:block;height:40px'>b</a>"
-                          "<a href='data:text/html,<p>x</p>' style='display:block;height:40px'>c</a></body>",
-                          "https://host/page/");
+    w.web->loadHTMLString(
+        "<body style='margin:0'>"
+        "<a href='javascript:alert(1)' style='display:block;height:40px'>a</a>"
+        "<a href=' FILE:///etc/passwd' style='display:block;height:40px'>b</a>"
+        "<a href='data:text/html,<p>x</p>' style='display:block;height:40px'>c</a></body>",
+        "https://host/page/");
     w.run();
     w.recorder->events.clear();
     w.ui.tapAt({100, 64 + 20});
