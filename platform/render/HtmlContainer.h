@@ -24,8 +24,8 @@ class HtmlContainer final : public litehtml::document_container {
 public:
     // What one frame draws of a page at most (pieces of text, backgrounds, borders, markers): far
     // more than a screen of the smallest text holds, but a page that piles more into one screen
-    // (lines on top of one another, boxes at one place) shows only the first of them, so that any
-    // page draws a frame in a frame's time.
+    // (lines on top of one another, boxes at one place) shows only the first of them. What the
+    // frame then costs is the engine's own walk over the page's elements, which this does not bound.
     static constexpr int kMaxDrawsPerFrame = 4000;
 
     // What draw calls receive as their device context.
