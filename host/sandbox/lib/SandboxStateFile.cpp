@@ -20,7 +20,9 @@ std::optional<SandboxStateFile::Kept> SandboxStateFile::read() const {
     // Anything else (a folder, a pipe that would hold the start for good) is set aside as well.
     if (!std::filesystem::is_regular_file(status)) throw SandboxStateError("it is not a file");
     const std::string tooLarge = "it is larger than the " + megabytes(kMaxBytes) + " a state may take";
-    if (std::filesystem::file_size(path_, ec) > kMaxBytes) throw SandboxStateError(tooLarge);
+    const std::uintmax_t size = std::filesystem::file_size(path_, ec);
+    if (ec) throw SandboxStateError("the file cannot be read");
+    if (size > kMaxBytes) throw SandboxStateError(tooLarge);
     // Read against the bound as well, should the file grow meanwhile.
     std::ifstream in(path_, std::ios::binary);
     std::string text;
