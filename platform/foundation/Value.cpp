@@ -197,6 +197,9 @@ std::optional<Json> parseJson(std::string_view text, int maxDepth) {
     // A text nested too deep is refused before it is parsed, so it never becomes a deep tree, and
     // the parse itself runs without a check on every value it reads.
     if (!nestsAtMost(text, maxDepth)) return std::nullopt;
+    // The parser takes a NUL byte for the end of the text and passes over whatever follows it; JSON
+    // holds none anywhere, not even inside a text.
+    if (text.find('\0') != std::string_view::npos) return std::nullopt;
     Json parsed = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) return std::nullopt;
     return parsed;

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/foundation/FileManager.h"
 #include "platform/graphics/Bitmap.h"
 #include "tests/support/TestProcess.h"
 
@@ -199,6 +200,19 @@ TEST_F(HeadlessRun, TheSandboxAddressComesFirstAndSmsCodesShow) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.rfind("courier: sandbox server on http://127.0.0.1:", 0), 0u) << run.output;
     EXPECT_NE(run.output.find("SMS text to 13800138000 (login): code "), std::string::npos) << run.output;
+}
+
+// A state file that cannot be written shows without --verbose: what the sandbox did since would
+// be lost at the next start.
+TEST_F(HeadlessRun, AStateFileThatCannotBeWrittenIsSaid) {
+    const fs::path home = folder_ / "home";
+    // The temporary file of the sandbox's atomic write cannot be made.
+    fs::create_directories(platform::FileManager::temporaryPathFor(home / "sandbox-state.json"));
+    ProgramRun run = playScript("wait 0.5\n", folder_, "--home '" + home.string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("sandbox: cannot write the state file " + (home / "sandbox-state.json").string()),
+              std::string::npos)
+        << run.output;
 }
 
 // Run for a window where there is no display, the program says so and how to run it headless,
