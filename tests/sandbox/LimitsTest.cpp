@@ -346,6 +346,10 @@ TEST(SandboxLimits, RequestsFramedTwoWaysOrEncodedAreRefusedBeforeTheirBodies) {
          {400}},
         {"a coding besides chunks", post + form + "Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n" + next, {400}},
         {"a space before a length's colon", post + form + "Content-Length : 3\r\n\r\na=1" + next, {400}},
+        // The library decodes %-escapes in every header's value: read as 3 and as chunks here, and
+        // as no framing at all by a proxy that reads them as sent.
+        {"an escaped length", post + form + "Content-Length: %33\r\n\r\na=1" + next, {400}},
+        {"escaped chunks", post + form + "Transfer-Encoding: %63hunked\r\n\r\n0\r\n\r\n" + next, {400}},
         {"an encoded form", post + form + "Content-Encoding: gzip\r\nContent-Length: 3\r\n\r\na=1" + next, {415}},
         {"a request line of 9,000 bytes",
          "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n" + next,

@@ -109,6 +109,8 @@ public:
         lineLength_ = 0;
         bodyRead_ = 0;
         bodyBounded_ = false;
+        framingEscaped_ = false;
+        line_.clear();
     }
 
     // The request's body has no length the library holds it to (it comes in chunks, or until the
@@ -128,6 +130,9 @@ public:
     bool bodyTooLarge() const { return bodyTooLarge_; }
     // Refused for a request line over its bound, before the library held all of it.
     bool requestLineTooLong() const { return requestLineTooLong_; }
+    // The head gave its length or coding with a %-escape, which the library decodes in every
+    // header's value before anyone sees it: a proxy in front would read that framing otherwise.
+    bool framingEscaped() const { return framingEscaped_; }
 
     // Bytes already received and not yet handed out: the rest of a request, or the next one.
     bool hasBuffered() const { return begin_ < end_; }
@@ -230,13 +235,26 @@ private:
                     requestLineTooLong_ = headLines_ == 0;
                     return false;
                 }
+                if (headLines_ > 0) line_ += data[i];
                 continue;
             }
             if (lineLength_ == 0 && headLines_ > 0) inHead_ = false;  // the empty line
             if (++headLines_ > limits_.maxHeaderLines + 1) return false;
             lineLength_ = 0;
+            noteHeader();
         }
         return true;
+    }
+
+    // A header line of the head as sent, before the library decodes its value.
+    void noteHeader() {
+        const auto colon = line_.find(':');
+        if (colon != std::string::npos && line_.find('%', colon) != std::string::npos) {
+            const std::string name = line_.substr(0, colon);
+            if (strcasecmp(name.c_str(), "Content-Length") == 0 || strcasecmp(name.c_str(), "Transfer-Encoding") == 0)
+                framingEscaped_ = true;
+        }
+        line_.clear();
     }
 
     int sock_;
@@ -248,6 +266,8 @@ private:
     bool inHead_ = true;
     size_t headLines_ = 0, lineLength_ = 0, bodyRead_ = 0;
     bool refused_ = false, bodyTooLarge_ = false, bodyBounded_ = false, requestLineTooLong_ = false;
+    bool framingEscaped_ = false;
+    std::string line_;  // the head's current header line
     mutable std::string remoteIp_, localIp_;
     mutable int remotePort_ = -1, localPort_ = -1;
     std::array<char, 4096> buffer_;
@@ -272,7 +292,8 @@ GuardedServer::GuardedServer(Limits limits) : limits_(limits) {
         // Run once the head is read, before the body is. The request is the library's own, not
         // const where it was made.
         auto& request = const_cast<httplib::Request&>(req);
-        if (const int status = refusalBeforeBody(req)) {
+        const bool escaped = tAnswering && tAnswering->framingEscaped();
+        if (const int status = escaped ? 400 : refusalBeforeBody(req)) {
             res.status = status;
             // The body stays unread: the connection ends after the answer, which says so.
             request.headers.erase("Connection");
