@@ -385,17 +385,17 @@ std::optional<Json> PropertyList::fromData(std::string_view bytes) {
 
 PropertyList::Contents PropertyList::read(const std::filesystem::path& path, std::uint64_t maxBytes) {
     Contents contents;
-    if (!FileManager::fileExists(path)) return contents;
-    if (auto size = FileManager::fileSize(path); size && *size > maxBytes) {
+    std::error_code error;
+    auto bytes = FileManager::readFile(path, error, maxBytes);
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) return contents;
+    if (error == std::errc::file_too_large) {
         contents.problem = "it is larger than " + std::to_string(maxBytes) + " bytes";
-        return contents;
+    } else if (!bytes) {
+        contents.problem = "it cannot be read as a file: " + error.message();
+        contents.notRead = true;
+    } else {
+        contents.value = parse(*bytes, contents.problem);
     }
-    auto bytes = FileManager::readFile(path);
-    if (!bytes) {
-        contents.problem = "it cannot be read as a file";
-        return contents;
-    }
-    contents.value = parse(*bytes, contents.problem);
     return contents;
 }
 
