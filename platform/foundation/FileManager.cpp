@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 
 namespace platform {
@@ -95,7 +96,9 @@ bool failed(std::error_code& error, int code) {
 
 bool FileManager::writeAtomically(const Path& path, std::string_view bytes, unsigned mode) {
     std::error_code error;
-    return writeAtomically(path, bytes, mode, error);
+    if (writeAtomically(path, bytes, mode, error)) return true;
+    Log::line("could not write " + path.string() + " (" + error.message() + "); it keeps what it held");
+    return false;
 }
 
 bool FileManager::writeAtomically(const Path& path, std::string_view bytes, unsigned mode, std::error_code& error) {

@@ -35,6 +35,7 @@ public:
     // earlier write of `path` left behind when it was cut short are removed after a write that
     // lands.
     static bool writeAtomically(const Path& path, std::string_view bytes, unsigned mode, std::error_code& error);
+    // The same for callers that say nothing of a failure themselves: it is logged here, with why.
     static bool writeAtomically(const Path& path, std::string_view bytes, unsigned mode = 0644);
     static std::optional<std::string> readFile(const Path& path);
     // The same, saying why in `error` when it fails: no_such_file_or_directory when nothing is

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/foundation/Log.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/TestProcess.h"
 
@@ -77,6 +78,15 @@ TEST_F(FileManagerTest, AFailedWriteSaysWhyAndKeepsTheOldFile) {
     EXPECT_EQ(error, std::errc::too_many_files_open);
     EXPECT_FALSE(FileManager::writeAtomically(folder / "pf_config.plist" / "x", "new", 0644, error));
     EXPECT_EQ(error, std::errc::not_a_directory) << error.message();
+    // Callers that do not ask why find it in the log.
+    std::vector<std::string> logged;
+    platform::Log::setSink([&](const std::string& line) { logged.push_back(line); });
+    EXPECT_FALSE(FileManager::writeAtomically(folder / "pf_config.plist" / "x", "new"));
+    platform::Log::setSink(nullptr);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("pf_config.plist/x"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find(std::make_error_code(std::errc::not_a_directory).message()), std::string::npos)
+        << logged[0];
     EXPECT_EQ(FileManager::readFile(path), "old");
     EXPECT_EQ(FileManager::contentsOfDirectory(folder), std::vector<std::string>{"pf_config.plist"});
     ASSERT_TRUE(FileManager::writeAtomically(path, "new", 0644, error));

@@ -9,7 +9,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/foundation/FileManager.h"
 #include "platform/graphics/Bitmap.h"
 #include "tests/support/TestProcess.h"
 
@@ -206,9 +205,14 @@ TEST_F(HeadlessRun, TheSandboxAddressComesFirstAndSmsCodesShow) {
 // be lost at the next start.
 TEST_F(HeadlessRun, AStateFileThatCannotBeWrittenIsSaid) {
     const fs::path home = folder_ / "home";
-    // The temporary file of the sandbox's atomic write cannot be made.
-    fs::create_directories(platform::FileManager::temporaryPathFor(home / "sandbox-state.json"));
-    ProgramRun run = playScript("wait 0.5\n", folder_, "--home '" + home.string() + "'");
+    fs::create_directories(folder_ / "shots");
+    std::ofstream(folder_ / "script.txt") << "wait 0.5\n";
+    // A full disk, as a file-size limit: no file of the run may pass 1 KiB, but for the step's
+    // picture, which a device takes whole.
+    fs::create_symlink("/dev/null", folder_ / "shots" / "step-001.png");
+    ProgramRun run = runCommand("ulimit -f 1 && '" + courierProgram().string() + "' --headless --script '" +
+                                (folder_ / "script.txt").string() + "' --shots '" + (folder_ / "shots").string() +
+                                "' --home '" + home.string() + "' 2>&1");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("sandbox: cannot write the state file " + (home / "sandbox-state.json").string()),
               std::string::npos)

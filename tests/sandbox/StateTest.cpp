@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "host/sandbox/lib/SandboxServer.h"
-#include "platform/foundation/FileManager.h"
 #include "tests/sandbox/SandboxClient.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TestProcess.h"
 
 namespace sandbox_test {
@@ -207,15 +207,17 @@ TEST_F(SandboxState, AFilePastTheBoundOrWithBytesAfterItsJsonIsSetAside) {
 // log: what changed since the last write would be lost at the next start.
 TEST_F(SandboxState, AWriteThatFailsIsAWarningUntilTheFileIsWrittenAgain) {
     PlatformRun run(state(), clock);
-    // The temporary file of the atomic write cannot be made.
-    const fs::path temporary = platform::FileManager::temporaryPathFor(state());
-    fs::create_directories(temporary);
-    EXPECT_FALSE(run.server->saveState());
-    EXPECT_FALSE(run.server->saveState());
+    {
+        // A full disk: no file may pass 1 KiB.
+        testing_support::FileSizeLimit full(1024);
+        EXPECT_FALSE(run.server->saveState());
+        EXPECT_FALSE(run.server->saveState());
+    }
     ASSERT_EQ(run.warnings().size(), 1u) << "said once, not at every try";
     EXPECT_NE(run.warnings()[0].find("cannot write the state file " + state().string()), std::string::npos)
         << run.warnings()[0];
-    fs::remove(temporary);
+    EXPECT_NE(run.warnings()[0].find(std::make_error_code(std::errc::file_too_large).message()), std::string::npos)
+        << run.warnings()[0];
     EXPECT_TRUE(run.server->saveState());
     ASSERT_EQ(run.warnings().size(), 2u);
     EXPECT_NE(run.warnings()[1].find("is written again"), std::string::npos) << run.warnings()[1];

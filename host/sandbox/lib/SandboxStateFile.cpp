@@ -59,8 +59,8 @@ bool SandboxStateFile::write(const Json& parts, int port, std::string& failure) 
                   " a start reads back";
         return false;
     }
-    if (!platform::FileManager::writeAtomically(path_, text, 0600)) {
-        failure = "the file or its folder cannot be written";
+    if (std::error_code error; !platform::FileManager::writeAtomically(path_, text, 0600, error)) {
+        failure = "the file or its folder cannot be written (" + error.message() + ")";
         return false;
     }
     written_ = text;
