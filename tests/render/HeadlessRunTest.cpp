@@ -213,6 +213,20 @@ TEST_F(HeadlessRun, WithoutADisplayTheWindowSaysHowToRunHeadless) {
     EXPECT_NE(run.output.find("--headless --script FILE --shots DIR"), std::string::npos) << run.output;
 }
 
+// `until` waits for an alert's title or message as well as for its buttons; a tap still takes only
+// a button of it.
+TEST_F(HeadlessRun, UntilReadsAnAlertsTitleAndMessageButATapTakesOnlyItsButtons) {
+    ProgramRun run = playScript(kToLogin +
+                                    "key payment\nuntil 10 支付结果\nuntil 1 支付成功，请去给服务方一个评价吧\n"
+                                    "tap 支付结果\n",
+                                folder_);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("tap 支付结果: nothing visible and tappable shows '支付结果': an alert is up and takes "
+                              "every touch; its buttons: '确定'"),
+              std::string::npos)
+        << run.output;
+}
+
 // The run ends while a web page's picture is still on its way from a server that never answers:
 // the HTTP client lets the request go while the loop its answer was due on still stands.
 TEST_F(HeadlessRun, EndsCleanlyWithAPictureStillOnItsWay) {
