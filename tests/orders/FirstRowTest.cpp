@@ -128,30 +128,32 @@ Tops vault(const std::string& model) {
     return firstRow(w.ui, w.screen ? w.screen->tableView : nullptr, nullptr);
 }
 
-Tops dayOrders(const std::string& model) {
+// One of the vault's record lists, opened by `open`, its first page holding `row`.
+template <class List>
+Tops recordList(const std::string& model, void (*open)(Vault&), const char* path, const Json& row) {
     Vault w(model);
     if (!w.screen) return {};
-    w.ui.selectRow(w.screen->tableView, {0, 0});
+    open(w);
     w.app.advance(1);
-    auto screen = w.ui.visibleScreenAs<DayInComeDetailVC>();
-    w.answer(wallet_test::WalletWorld::kDayOrders,
-             wallet_test::WalletWorld::listReply(
-                 Json::array({{{"order_id", 57}, {"server_price", 8.5}, {"bond_price", 2}}})));
+    auto screen = w.ui.visibleScreenAs<List>();
+    w.answer(path, wallet_test::WalletWorld::listReply(Json::array({row})));
     w.app.advance(1.5);
     return firstRow(w.ui, screen ? screen->tableView : nullptr, nullptr);
 }
 
+Tops dayOrders(const std::string& model) {
+    return recordList<DayInComeDetailVC>(model,
+                                         [](Vault& w) {
+                                             w.ui.selectRow(w.screen->tableView, {0, 0});
+                                         },
+                                         wallet_test::WalletWorld::kDayOrders,
+                                         {{"order_id", 57}, {"server_price", 8.5}, {"bond_price", 2}});
+}
+
 Tops deposits(const std::string& model) {
-    Vault w(model);
-    if (!w.screen) return {};
-    w.ui.tap(w.screen->Qbtn);
-    w.app.advance(1);
-    auto screen = w.ui.visibleScreenAs<DepositSettlementRecordVC>();
-    w.answer(wallet_test::WalletWorld::kMonths,
-             wallet_test::WalletWorld::listReply(
-                 Json::array({{{"mouth", 1456761600}, {"bond_price", 150}, {"is_settlement", 0}}})));
-    w.app.advance(1.5);
-    return firstRow(w.ui, screen ? screen->tableView : nullptr, nullptr);
+    return recordList<DepositSettlementRecordVC>(model, [](Vault& w) { w.ui.tap(w.screen->Qbtn); },
+                                                 wallet_test::WalletWorld::kMonths,
+                                                 {{"mouth", 1456761600}, {"bond_price", 150}, {"is_settlement", 0}});
 }
 
 Tops points(const std::string& model) {
