@@ -140,7 +140,13 @@ std::optional<std::string> DesktopWorld::banner() const {
 }
 
 DesktopWorld::~DesktopWorld() {
-    // The app and its clients go first; the server they talk to last.
+    // The HTTP client, the reachability monitor and the simulated position post to the process's
+    // run loop until they go, the client from its own thread and with a request still unanswered
+    // too: the world lets go of them first, so that the process ends them while its loop stands.
+    // The server they talk to goes last.
+    network_.reset();
+    reachability_.reset();
+    location_.reset();
     process_.reset();
     if (sandbox_) sandbox_->stop();
 }
