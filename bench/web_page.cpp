@@ -176,6 +176,10 @@ const std::string kMarks = "<p>a" + repeated("\xCC\x81", 900000) + "</p>";
 const std::string kWords = repeated("各位服务者 orders near 的 a b c ", 10000);
 const std::string kTiny = "<p style='font-size:1px'>" + kWords + "</p>";
 const std::string kStacked = "<p style='line-height:0'>" + kWords + "</p>";
+// The same words at an ordinary size, a long page of which the first screen shows a little; and
+// 170,000 empty inline elements in one place, which draw nothing.
+const std::string kLong = "<p>" + kWords + "</p>";
+const std::string kEmpty = "<p style='line-height:0'>" + repeated("<span></span>", 170000) + "</p>";
 
 BENCHMARK_CAPTURE(DrawATextPage, right_to_left_first, kRightToLeft, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DrawATextPage, right_to_left_redraw, kRightToLeft, true)->Unit(benchmark::kMillisecond);
@@ -187,5 +191,8 @@ BENCHMARK_CAPTURE(DrawATextPage, tiny_text_first, kTiny, false)->Unit(benchmark:
 BENCHMARK_CAPTURE(DrawATextPage, tiny_text_redraw, kTiny, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DrawATextPage, stacked_lines_first, kStacked, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DrawATextPage, stacked_lines_redraw, kStacked, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawATextPage, long_text_first, kLong, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawATextPage, long_text_redraw, kLong, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawATextPage, empty_elements_redraw, kEmpty, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -17,6 +17,16 @@ std::string effectivePort(const AddressRule::Parts& parts) {
 
 }  // namespace
 
+std::string AddressRule::schemeOf(const std::string& url) {
+    auto colon = url.find(':');
+    if (colon == std::string::npos || colon == 0) return {};
+    std::string scheme = url.substr(0, colon);
+    for (char c : scheme)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
+    lower(scheme);
+    return scheme;
+}
+
 std::optional<AddressRule::Parts> AddressRule::split(const std::string& url) {
     auto colon = url.find("://");
     if (colon == std::string::npos || colon == 0) return std::nullopt;

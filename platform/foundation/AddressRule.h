@@ -19,6 +19,8 @@ public:
         std::string port;                        // the port as written; "" when none is
     };
 
+    // The scheme an address begins with, in lower case ("tel", "https"); empty when it has none.
+    static std::string schemeOf(const std::string& url);
     // "scheme://[user@]host[:port][/...]"; none without a scheme or a host.
     static std::optional<Parts> split(const std::string& url);
     static bool isLoopbackHost(const std::string& host);

@@ -194,7 +194,10 @@ bool FileManager::removeItem(const Path& path) {
 FileManager::Path FileManager::asidePath(const Path& path, int earlier) {
     auto aside = path;
     aside += ".unreadable";
-    if (earlier > 0) aside += "." + std::to_string(earlier);
+    if (earlier > 0) {
+        aside += ".";
+        aside += std::to_string(earlier);
+    }
     return aside;
 }
 

@@ -168,7 +168,7 @@ int HtmlContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr 
 
 cairo_t* HtmlContainer::begin(litehtml::uint_ptr hdc) const {
     auto* canvas = reinterpret_cast<Canvas*>(hdc);
-    if (canvas->drawsLeft <= 0) return nullptr;
+    if (canvas->drawsLeft <= 0) throw FrameFull{};
     --canvas->drawsLeft;
     cairo_t* cr = canvas->cr;
     cairo_save(cr);
@@ -184,7 +184,6 @@ void HtmlContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* t
     auto* font = reinterpret_cast<Font*>(handle);
     if (!font || !text || !*text) return;
     cairo_t* cr = begin(hdc);
-    if (!cr) return;
     PangoLayout* shaped = pieces_.shape(font->key, font->description.get(), boundedPiece(text));
     if (auto* stats = reinterpret_cast<Canvas*>(hdc)->stats)
         stats->unknownGlyphs += pango_layout_get_unknown_glyphs_count(shaped);
@@ -209,7 +208,6 @@ const litehtml::tchar_t* HtmlContainer::get_default_font_name() const { return F
 
 void HtmlContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) {
     cairo_t* cr = begin(hdc);
-    if (!cr) return;
     setColor(cr, marker.color);
     const auto& p = marker.pos;
     switch (marker.marker_type) {
@@ -259,7 +257,6 @@ void HtmlContainer::get_image_size(const litehtml::tchar_t* src, const litehtml:
 
 void HtmlContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
     cairo_t* cr = begin(hdc);
-    if (!cr) return;
     const auto& box = bg.clip_box;
     cairo_rectangle(cr, box.x, box.y, box.width, box.height);
     cairo_clip(cr);
@@ -299,7 +296,6 @@ void HtmlContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::back
 void HtmlContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
                                  const litehtml::position& p, bool) {
     cairo_t* cr = begin(hdc);
-    if (!cr) return;
     auto visible = [](const litehtml::border& b) {
         return b.width > 0 && b.style != litehtml::border_style_none && b.style != litehtml::border_style_hidden;
     };

@@ -24,9 +24,11 @@ class HtmlContainer final : public litehtml::document_container {
 public:
     // What one frame draws of a page at most (pieces of text, backgrounds, borders, markers): far
     // more than a screen of the smallest text holds, but a page that piles more into one screen
-    // (lines on top of one another, boxes at one place) shows only the first of them. What the
-    // frame then costs is the engine's own walk over the page's elements, which this does not bound.
+    // (lines on top of one another, boxes at one place) shows only the first of them. The draw that
+    // would pass it throws FrameFull, which ends the engine's walk over the rest of the page too:
+    // each element it visits after that would only be looked up to draw nothing.
     static constexpr int kMaxDrawsPerFrame = 4000;
+    struct FrameFull {};
 
     // What draw calls receive as their device context.
     struct Canvas {
@@ -70,6 +72,8 @@ public:
         if (deadline_ && checks_++ % 32 == 0) checkClock();
     }
     void checkLayout(int x, int y);
+    // A walk that ended early leaves the clips of the elements it was inside.
+    void dropClips() { clips_.clear(); }
 
     // ---- litehtml::document_container
     litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
@@ -106,8 +110,8 @@ public:
 
 private:
     struct Font;
-    // Saves the cairo state and applies the clips in force; the caller restores. Null once the
-    // frame has drawn all it may: nothing is to be drawn then.
+    // Saves the cairo state and applies the clips in force; the caller restores. Throws FrameFull
+    // once the frame has drawn all it may.
     cairo_t* begin(litehtml::uint_ptr hdc) const;
 
     std::string base_;

@@ -188,7 +188,11 @@ void HtmlPage::draw(cairo_t* cr, const Rect& visible, RenderStats* stats) {
     HtmlContainer::Canvas canvas{cr, stats};
     litehtml::position clip(static_cast<int>(std::floor(visible.x())), static_cast<int>(std::floor(visible.y())),
                             static_cast<int>(std::ceil(visible.width())) + 1, static_cast<int>(std::ceil(visible.height())) + 1);
-    document_->draw(reinterpret_cast<litehtml::uint_ptr>(&canvas), 0, 0, &clip);
+    try {
+        document_->draw(reinterpret_cast<litehtml::uint_ptr>(&canvas), 0, 0, &clip);
+    } catch (const HtmlContainer::FrameFull&) {
+        container_->dropClips();
+    }
 }
 
 }  // namespace platform

@@ -1,25 +1,10 @@
 #include "platform/ui/Application.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "platform/foundation/AddressRule.h"
 #include "platform/foundation/Process.h"
 #include "platform/ui/Window.h"
 
 namespace platform {
-namespace {
-
-std::string schemeOf(const std::string& url) {
-    auto colon = url.find(':');
-    if (colon == std::string::npos || colon == 0) return {};
-    std::string scheme = url.substr(0, colon);
-    for (char c : scheme)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-    return scheme;
-}
-
-}  // namespace
 
 std::shared_ptr<Application> Application::sharedApplication() { return Process::current().single<Application>(); }
 
@@ -87,7 +72,7 @@ void Application::failRemoteRegistration(const std::string& error) {
 }
 
 bool Application::canOpenURL(const std::string& url) const {
-    auto scheme = schemeOf(url);
+    auto scheme = AddressRule::schemeOf(url);
     return !scheme.empty() && schemes_.count(scheme) > 0;
 }
 

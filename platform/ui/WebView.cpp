@@ -1,6 +1,5 @@
 #include "platform/ui/WebView.h"
 
-#include <cctype>
 #include <cmath>
 
 #include "platform/foundation/AddressRule.h"
@@ -25,10 +24,7 @@ bool mayLoad(const std::string& address) { return AddressRule::isPermitted(addre
 // Where a page may never go, whatever its web view's delegate would say: its own scripts, inline
 // documents and this machine's files.
 bool isForbiddenNavigation(const std::string& address) {
-    const auto colon = address.find(':');
-    if (colon == std::string::npos) return false;
-    std::string scheme = address.substr(0, colon);
-    for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string scheme = AddressRule::schemeOf(address);
     return scheme == "file" || scheme == "javascript" || scheme == "data";
 }
 

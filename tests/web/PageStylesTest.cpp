@@ -251,4 +251,29 @@ TEST(PageText, AFrameOfAPageStackedIntoOneScreenDrawsNoMoreThanAFramesWorth) {
         << "the page's background, then words";
 }
 
+// A frame that fills up inside a box that clips what it holds ends there, and the next frame is
+// not clipped to that box: the page's background is drawn whole each time.
+TEST(PageText, AFrameThatFillsUpInsideAClippingBoxLeavesNoClipForTheNext) {
+    WebWorld w;
+    std::string words;
+    for (int i = 0; i < platform::HtmlContainer::kMaxDrawsPerFrame + 1000; ++i) words += "w ";
+    auto made = platform::HtmlPage::create(
+        "<body style='background:#00ff00;margin:0;height:600px'>"
+        "<div style='overflow:hidden;height:20px;line-height:0'>" +
+            words + "</div></body>",
+        "", {}, 60);
+    ASSERT_NE(made.document, nullptr) << made.error;
+    Frame frame{std::static_pointer_cast<platform::HtmlPage>(made.document)};
+    ASSERT_TRUE(frame.page->layout(320).has_value());
+    const platform::Bitmap::Pixel green{0, 255, 0, 255};
+    for (int i = 0; i < 2; ++i) {
+        frame.bitmap->draw([](cairo_t* cr) {
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            cairo_paint(cr);
+        });
+        frame.draw(0);
+        EXPECT_EQ(frame.bitmap->pixel(200, 800), green) << "frame " << i;
+    }
+}
+
 }  // namespace
