@@ -168,18 +168,27 @@ void DrawATextPage(benchmark::State& state, std::string html, bool redraw) {
 }
 
 // 1.3 MB of Hebrew without a space; 1.9 MB of NUL bytes; a letter under 900,000 combining marks;
-// 350 KB of ordinary text, words and ideographs, at the smallest size a page may set; and the same
-// with its lines on top of one another, so that every piece is in the first screen.
+// 76 KB of ordinary text, words and ideographs, near the bound on a page's pieces, at the smallest
+// size a page may set; and the same with its lines on top of one another, so that every piece is
+// in the first screen.
 const std::string kRightToLeft = "<p dir='rtl'>" + repeated("שלום", 162500) + "</p>";
 const std::string kNul = "<p>" + std::string(1900000, '\0') + "</p>";
 const std::string kMarks = "<p>a" + repeated("\xCC\x81", 900000) + "</p>";
-const std::string kWords = repeated("各位服务者 orders near 的 a b c ", 10000);
+const std::string kWords = repeated("各位服务者 orders near 的 a b c ", 2000);
 const std::string kTiny = "<p style='font-size:1px'>" + kWords + "</p>";
 const std::string kStacked = "<p style='line-height:0'>" + kWords + "</p>";
-// The same words at an ordinary size, a long page of which the first screen shows a little; and
-// 170,000 empty inline elements in one place, which draw nothing.
+// The same words at an ordinary size, a long page of which the first screen shows a little; a
+// thousand layers over 32,000 words, which the engine walks once for each layer; and 24,000 empty
+// inline elements in one place, which draw nothing.
 const std::string kLong = "<p>" + kWords + "</p>";
-const std::string kEmpty = "<p style='line-height:0'>" + repeated("<span></span>", 170000) + "</p>";
+std::string layers() {
+    std::string html;
+    for (int i = 0; i < 1000; ++i)
+        html += "<div style='position:absolute;z-index:" + std::to_string(i) + "'>" + std::to_string(i) + "</div>";
+    return html + "<p>" + repeated("words in a row ", 4000) + "</p>";
+}
+const std::string kLayers = layers();
+const std::string kEmpty = "<p style='line-height:0'>" + repeated("<span></span>", 24000) + "</p>";
 
 BENCHMARK_CAPTURE(DrawATextPage, right_to_left_first, kRightToLeft, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DrawATextPage, right_to_left_redraw, kRightToLeft, true)->Unit(benchmark::kMillisecond);
@@ -194,5 +203,6 @@ BENCHMARK_CAPTURE(DrawATextPage, stacked_lines_redraw, kStacked, true)->Unit(ben
 BENCHMARK_CAPTURE(DrawATextPage, long_text_first, kLong, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DrawATextPage, long_text_redraw, kLong, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DrawATextPage, empty_elements_redraw, kEmpty, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawATextPage, layers_redraw, kLayers, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace

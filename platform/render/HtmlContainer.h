@@ -23,11 +23,16 @@ class Bitmap;
 class HtmlContainer final : public litehtml::document_container {
 public:
     // What one frame draws of a page at most (pieces of text, backgrounds, borders, markers): far
-    // more than a screen of the smallest text holds, but a page that piles more into one screen
-    // (lines on top of one another, boxes at one place) shows only the first of them. The draw that
-    // would pass it throws FrameFull, which ends the engine's walk over the rest of the page too:
-    // each element it visits after that would only be looked up to draw nothing.
-    static constexpr int kMaxDrawsPerFrame = 4000;
+    // more than a screen of the smallest readable text holds, but a page that piles more into one
+    // screen (lines on top of one another, boxes at one place) shows only the first of them.
+    static constexpr int kMaxDrawsPerFrame = 2000;
+    // How many elements one frame's walk over the page may visit, each pass counted. The engine
+    // walks the whole page for every frame, whatever part of it shows, three times, and once more
+    // for each z-index its positioned elements use: this holds four walks over the largest page
+    // there may be (web::kMaxPieces), about 12 ms at the release build's speed, so that a page
+    // layered a thousand times over draws its first layers rather than taking seconds a frame.
+    static constexpr long kMaxVisitsPerFrame = 200000;
+    // Thrown past either: it ends the walk, and what was drawn so far is the frame.
     struct FrameFull {};
 
     // What draw calls receive as their device context.
@@ -35,7 +40,14 @@ public:
         cairo_t* cr;
         RenderStats* stats;
         int drawsLeft = kMaxDrawsPerFrame;
+        long visitsLeft = kMaxVisitsPerFrame;
     };
+    // An element's children about to be walked: throws FrameFull once the frame's walk is spent.
+    static void visit(litehtml::uint_ptr hdc, std::size_t elements) {
+        auto* canvas = reinterpret_cast<Canvas*>(hdc);
+        canvas->visitsLeft -= static_cast<long>(elements);
+        if (canvas->visitsLeft < 0) throw FrameFull{};
+    }
 
     explicit HtmlContainer(std::string baseAddress);
     ~HtmlContainer();

@@ -68,6 +68,13 @@ public:
         Base::parse_styles(isReparse);
     }
 
+    // Every pass of a frame over the page comes through here for each element with its children.
+    void draw_children(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip, litehtml::draw_flag flag,
+                       int zindex) override {
+        HtmlContainer::visit(hdc, this->m_children.size() + 1);
+        Base::draw_children(hdc, x, y, clip, flag, zindex);
+    }
+
 private:
     HtmlContainer* container_;  // the document's, which outlives its elements
 };

@@ -18,8 +18,9 @@ struct PageSource {
 // and drawing recurse per level.
 inline constexpr int kMaxNesting = 512;
 // Elements and pieces of text, each of which the layout engine keeps as an object of its own
-// (a kilobyte or more for an element): about 60 MB at the limit.
-inline constexpr std::size_t kMaxPieces = 200000;
+// (a kilobyte or more for an element) and walks over for every frame: a frame of a page at the
+// limit is walked within HtmlContainer::kMaxVisitsPerFrame.
+inline constexpr std::size_t kMaxPieces = 50000;
 inline constexpr PageTree::Limits kPageLimits{kMaxNesting, kMaxPieces, 64u * 1024 * 1024, 2.0};
 
 // Malformed bytes and NULs become U+FFFD (a page in another encoding still shows its markup); the

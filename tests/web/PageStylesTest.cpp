@@ -8,6 +8,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/render/HtmlContainer.h"
 #include "platform/render/HtmlPage.h"
+#include "platform/web/PageSource.h"
 #include "platform/web/StyleSheet.h"
 #include "tests/support/HostileValues.h"
 #include "tests/web/WebWorld.h"
@@ -249,6 +250,47 @@ TEST(PageText, AFrameOfAPageStackedIntoOneScreenDrawsNoMoreThanAFramesWorth) {
     frame.draw(0);
     EXPECT_EQ(frame.page->textShapings(), std::size_t(platform::HtmlContainer::kMaxDrawsPerFrame - 1))
         << "the page's background, then words";
+}
+
+bool shows(const platform::Bitmap& bitmap, platform::Bitmap::Pixel colour) {
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x)
+            if (bitmap.pixel(x, y) == colour) return true;
+    return false;
+}
+
+// The engine walks the whole page for each frame, whatever part of it shows: a frame's walk is
+// bounded, and holds the longest page there may be, drawn to its last word, but not a page that
+// makes the engine walk it again for each of a thousand layers, which draws its first layers.
+TEST(PageText, AFrameWalksTheLongestPageToItsEndButNotAThousandLayers) {
+    WebWorld w;
+    const platform::Bitmap::Pixel red{255, 0, 0, 255}, green{0, 255, 0, 255};
+    auto frameOf = [](const std::string& html) {
+        auto made = platform::HtmlPage::create(html, "", {}, 60);
+        EXPECT_NE(made.document, nullptr) << made.error;
+        Frame frame{std::static_pointer_cast<platform::HtmlPage>(made.document)};
+        return frame;
+    };
+
+    // Words and spaces up to the bound on pieces, the last word marked.
+    Frame longest = frameOf("<p>" + repeated("w ", platform::web::kMaxPieces / 2 - 20) +
+                            "<span style='background:#00ff00'>end</span></p>");
+    ASSERT_TRUE(longest.page);
+    auto size = longest.page->layout(320);
+    ASSERT_TRUE(size.has_value());
+    longest.draw(size->height - 504);
+    EXPECT_TRUE(shows(*longest.bitmap, green)) << "the end of the page, at the bottom of its last screen";
+
+    std::string layers = "<div style='position:absolute;top:0;width:10px;height:10px;z-index:1;background:#f00'></div>";
+    for (int z = 2; z < 1000; ++z)
+        layers += "<div style='position:absolute;top:100px;z-index:" + std::to_string(z) + "'></div>";
+    layers += "<div style='position:absolute;top:200px;width:10px;height:10px;z-index:1000;background:#0f0'></div>";
+    Frame layered = frameOf(layers + "<p>" + repeated("w ", 1000) + "</p>");
+    ASSERT_TRUE(layered.page);
+    ASSERT_TRUE(layered.page->layout(320).has_value());
+    layered.draw(0);
+    EXPECT_TRUE(shows(*layered.bitmap, red)) << "the first layer";
+    EXPECT_FALSE(shows(*layered.bitmap, green)) << "the walk ended before the last";
 }
 
 // A frame that fills up inside a box that clips what it holds ends there, and the next frame is
