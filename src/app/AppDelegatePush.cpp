@@ -118,10 +118,10 @@ void AppDelegate::showPushAlert(const PushMsgModel& message, int tag) {
     // Alerts show one at a time, so a stream of pushes would queue one each: a push whose kind of
     // alert is still waiting behind the one on screen gives it its texts instead, and the newest
     // is what the courier reads.
-    const auto me = shared_from_this();
+    const auto me = weak_from_this().lock();
     for (const auto& queued : platform::QueuedAlert::queue()) {
         auto waiting = std::dynamic_pointer_cast<platform::AlertView>(queued);
-        if (!waiting || waiting->phase() != platform::QueuedAlert::Phase::Waiting || waiting->tag() != tag ||
+        if (!me || !waiting || waiting->phase() != platform::QueuedAlert::Phase::Waiting || waiting->tag() != tag ||
             waiting->delegate().lock() != me)
             continue;
         waiting->setTitle(message.title);

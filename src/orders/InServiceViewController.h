@@ -194,11 +194,11 @@ private:
     void startRoute(bool toCustomer);
     // A route operation's own fix: it never takes the place of an arrival or delivery that waits.
     void startFixFor(const std::string& purpose);
+    // Sends the load; `loaded` runs after its reply has been laid out. False when nothing went out.
+    bool requestOrder(std::function<void(InServiceViewController&)> loaded);
     std::shared_ptr<InServiceViewController> me() { return self<InServiceViewController>(); }
 
     std::string order_id_;
-    // Sends the load; `loaded` runs after its reply has been laid out. False when nothing went out.
-    bool requestOrder(std::function<void(InServiceViewController&)> loaded);
     bool pushedLoadOut_ = false;
     bool pushedLoadAgain_ = false;
     std::weak_ptr<platform::AlertView> addOnAlert_;
