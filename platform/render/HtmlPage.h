@@ -22,16 +22,23 @@ class PageScript;
 // by web::PageScript; the engine behind the web views of a Process once installEngine() ran.
 class HtmlPage : public WebDocument {
 public:
-    // Makes pages of this kind the current Process's web engine.
-    static void installEngine();
-    static WebEngine::Result create(const std::string& html, const std::string& baseAddress, Host host);
+    // The page's time budget: styling it and its first layout share it, and each later layout has
+    // it again. A page past it is refused (or dropped, when a later layout runs past).
+    static constexpr double kLayoutSeconds = 1.5;
+
+    // Makes pages of this kind the current Process's web engine, each with `budgetSeconds` (tests
+    // give a page no time rather than one that takes it).
+    static void installEngine(double budgetSeconds = kLayoutSeconds);
+    static WebEngine::Result create(const std::string& html, const std::string& baseAddress, Host host,
+                                    double budgetSeconds = kLayoutSeconds);
 
     ~HtmlPage() override;
 
     std::vector<std::string> pictureAddresses() const override;
-    // How long one layout may take before the page is dropped.
-    static constexpr double kLayoutSeconds = 1.5;
+    // The budget of the layouts to come (the first one's less what styling took).
     void setLayoutBudget(double seconds) { layoutSeconds_ = seconds; }
+    // How many times a piece of the page's text was shaped, to be measured or drawn.
+    std::size_t textShapings() const;
 
     void setPicture(const std::string& address, std::shared_ptr<const Bitmap> picture, Size natural = {}) override;
     std::optional<Size> layout(double width) override;
@@ -58,6 +65,8 @@ private:
     bool dirty_ = true;
     bool broken_ = false;  // a layout ran past its budget
     double layoutSeconds_ = kLayoutSeconds;
+    double styleSeconds_ = 0;  // spent on styling, taken from the first layout's budget
+    bool laidOut_ = false;
     Size size_;
 };
 
