@@ -132,7 +132,9 @@ TEST(PushInbox, AFloodWaitsInItsStreamWhileTheLoopDoesItsOtherWork) {
     // A loop task takes a few lines, however many wait.
     for (std::size_t i = 0; i < batches.size(); ++i) {
         EXPECT_LE(batches[i], kLinesPerTask);
-        if (batches[i] > 1) EXPECT_LE(batchBytes[i], kBytesPerTask);
+        if (batches[i] > 1) {
+            EXPECT_LE(batchBytes[i], kBytesPerTask);
+        }
     }
     EXPECT_GE(batches.size(), kLines / kLinesPerTask);
 }
