@@ -190,13 +190,39 @@ TEST(PushFlood, TheAppDrawsHoldsLittleAndAnswersThroughAndAfterIt) {
         }
         app.advance(3);
 
-        // The pushes after the flood.
+        // The pushes after the flood, each as ever: a new order refreshes the hall in view, an
+        // order given opens its screen under its notice, a new order away from the hall raises
+        // the alert that leads back to it, and a notice shows.
         ASSERT_EQ(app.delegate->getVisiableVC(), nav->viewControllers().front());
         shell_test::HallRefreshes after(app);
         app.push->deliver(payload("publish", "新订单", "附近有新订单", ""));
         app.settle();
         EXPECT_EQ(after.count(), 1) << "a new order refreshes the hall";
         EXPECT_TRUE(platform::QueuedAlert::queue().empty());
+        for (int i = 0; i < 180; ++i) host.frame(false);
+
+        app.push->deliver(payload("choose", "派单", "又派一单", "77"));
+        app.settle();
+        app.advance(1);
+        auto given = std::dynamic_pointer_cast<InServiceViewController>(nav->topViewController());
+        ASSERT_TRUE(given);
+        EXPECT_EQ(given->order_id(), "77");
+        ASSERT_TRUE(visibleAlert());
+        EXPECT_EQ(visibleAlert()->tag(), AppDelegate::kNoticeAlertTag);
+        EXPECT_EQ(visibleAlert()->message(), "又派一单");
+        ASSERT_TRUE(app.ui.answerAlert("确定"));
+        app.advance(1);
+
+        app.push->deliver(payload("publish", "新订单", "附近又有新订单", ""));
+        app.settle();
+        ASSERT_TRUE(visibleAlert());
+        EXPECT_EQ(visibleAlert()->tag(), AppDelegate::kOrderAlertTag);
+        EXPECT_TRUE(app.delegate->isOrderAVShow());
+        ASSERT_TRUE(app.ui.answerAlert("确定"));
+        app.advance(1);
+        EXPECT_EQ(nav->viewControllers().size(), 1u) << "the new order's alert leads back to the hall";
+        EXPECT_FALSE(app.delegate->isOrderAVShow());
+
         app.push->deliver(payload("ordercancel", "订单取消", "订单已取消", kOrder));
         app.settle();
         ASSERT_TRUE(visibleAlert());
