@@ -5,10 +5,11 @@
 
 #include "host/desktop/DemoKeys.h"
 #include "host/desktop/DesktopWorld.h"
-#include "platform/render/AlertLayout.h"
+#include "host/desktop/PushFloods.h"
 #include "platform/foundation/Device.h"
 #include "platform/kit/DimmedOverlay.h"
 #include "platform/kit/ProgressHUD.h"
+#include "platform/render/AlertLayout.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -173,6 +174,7 @@ const std::vector<std::string>& ScreenInput::keyNames() {
         all.insert(all.end(), {"demo", "sides", "sign", "payment", "navapps", "sms", "smslogin", "shopmap"});
         const auto& demos = DemoKeys::demoNames();
         all.insert(all.end(), demos.begin(), demos.end());
+        all.insert(all.end(), PushFloods::names().begin(), PushFloods::names().end());
         return all;
     }();
     return names;
@@ -211,6 +213,7 @@ std::optional<std::string> ScreenInput::key(const std::string& name) {
     }
     if (name == "smslogin") return DemoKeys::openSmsOnlyLogin();
     if (name == "shopmap") return DemoKeys::openShopMap();
+    if (auto said = PushFloods::start(world_.sandbox(), name); !said.empty()) return said;
     return std::nullopt;
 }
 

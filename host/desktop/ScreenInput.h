@@ -34,8 +34,9 @@ public:
     // Editing keys ("return", "backspace"), the world's ("network", "move", "push", "background",
     // "foreground", "navapps"), those showing the screens no code path opens ("demo", "sides", "sign",
     // "payment" and each demonstration screen by name, see DemoKeys), "sms" (the
-    // last SMS code arrives and is typed) and "smslogin" (the SMS-only login, which nothing opens);
-    // the line saying what happened, or none for an unknown name.
+    // last SMS code arrives and is typed), "smslogin" (the SMS-only login, which nothing opens)
+    // and the push floods (see PushFloods); the line saying what happened, or none for an unknown
+    // name.
     std::optional<std::string> key(const std::string& name);
     // Taps the visible, tappable view showing exactly `text` (frontmost first), or the button of
     // that title of the alert or sheet that is up; false when there is none.

@@ -26,7 +26,8 @@ struct ScriptStep {
 //   key NAME       return, backspace, network, move, push, background, foreground,
 //                  demo, sides, sign, payment, bounce, stylers, gestures, dynamics,
 //                  controls, longtable, map, web, navapps,
-//                  sms, smslogin, shopmap
+//                  sms, smslogin, shopmap, flood-publish, flood-distinct,
+//                  flood-choose, flood-garbage, flood-big
 //   shot NAME      a picture named NAME              # ...       a comment
 class ScriptPlayer {
 public:

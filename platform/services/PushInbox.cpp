@@ -4,11 +4,8 @@
 
 namespace platform {
 
-PushInbox::PushInbox(std::size_t maxLines, std::size_t maxBytes, Ask askForDelivery, Ask wakeReader)
-    : maxLines_(maxLines),
-      maxBytes_(maxBytes),
-      askForDelivery_(std::move(askForDelivery)),
-      wakeReader_(std::move(wakeReader)) {}
+PushInbox::PushInbox(Limits limits, Ask askForDelivery, Ask wakeReader)
+    : limits_(limits), askForDelivery_(std::move(askForDelivery)), wakeReader_(std::move(wakeReader)) {}
 
 bool PushInbox::claimDelivery() {
     if (asked_ || lines_.empty()) return false;
@@ -60,12 +57,25 @@ bool PushInbox::drain() {
     }
 }
 
+std::deque<std::string> PushInbox::takeDelivery() {
+    std::deque<std::string> taken;
+    std::size_t bytes = 0;
+    while (!lines_.empty() && taken.size() < limits_.linesPerDelivery) {
+        const std::size_t size = lines_.front().size();
+        if (!taken.empty() && bytes + size > limits_.bytesPerDelivery) break;
+        bytes += size;
+        bytes_ -= size;
+        taken.push_back(std::move(lines_.front()));
+        lines_.pop_front();
+    }
+    return taken;
+}
+
 void PushInbox::deliver(const std::function<bool(std::string)>& each) {
     std::deque<std::string> taken;
     {
         std::lock_guard lock(mutex_);
-        taken.swap(lines_);
-        bytes_ = 0;
+        taken = takeDelivery();
     }
     changed_.notify_all();
     while (!taken.empty()) {

@@ -19,10 +19,6 @@ namespace platform {
 namespace {
 
 constexpr double kLongestPause = 30.0;
-// What may wait for the main loop, read and not yet handed over: past either, the reader stops
-// reading and the stream waits in the sockets' buffers.
-constexpr std::size_t kWaitingLines = 256;
-constexpr std::size_t kWaitingBytes = HttpRequest::kMaxReplyBytes;
 
 // The registration's answer is a few bytes; a longer one ends the transfer.
 size_t collect(char* data, size_t size, size_t count, void* user) {
@@ -60,7 +56,9 @@ struct StreamPushClient::Session {
     std::atomic<bool> stopped{false};
     std::mutex mutex;
     std::condition_variable wake;
-    PushInbox inbox{kWaitingLines, kWaitingBytes, [this] { askForDelivery(); },
+    // Past what may wait for the main loop, the reader stops reading and the stream waits in the
+    // sockets' buffers.
+    PushInbox inbox{PushInbox::Limits{}, [this] { askForDelivery(); },
                     [this] {
                         if (multi) curl_multi_wakeup(multi);
                     }};

@@ -16,6 +16,7 @@
 #include "platform/ui/Window.h"
 
 class AppManager;
+class InServiceViewController;
 class WelcomeUserViewController;
 
 // The application's delegate: starts the app's services in a fixed order, builds the main window
@@ -85,6 +86,8 @@ public:
 private:
     void routePush(const PushMsgModel& message);
     void showPushAlert(const PushMsgModel& message, int tag);
+    // The in-service screen of that order in the hall's stack, wherever it stands there.
+    std::shared_ptr<InServiceViewController> inServiceScreenFor(const std::string& orderID) const;
     void backToHall();
 
     std::shared_ptr<platform::Window> window_;

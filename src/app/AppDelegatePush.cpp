@@ -84,7 +84,11 @@ void AppDelegate::routePush(const PushMsgModel& message) {
         case PushMsgTypeChoose:
         case PushMsgTypeChoosePartTime:
             if (auto inService = std::dynamic_pointer_cast<InServiceViewController>(getVisiableVC())) {
-                inService->refreshData();
+                inService->refreshDataForPush();
+            } else if (auto shown = inServiceScreenFor(message.orderID)) {
+                // The same order given again (the service repeats itself): its screen is already
+                // in the stack, so it loads again rather than piling up copies.
+                shown->refreshDataForPush();
             } else {
                 auto board = platform::Storyboard::storyboardWithName(StoryboardScenes::kStoryboardName);
                 auto screen = std::dynamic_pointer_cast<InServiceViewController>(
@@ -101,7 +105,29 @@ void AppDelegate::routePush(const PushMsgModel& message) {
     }
 }
 
+std::shared_ptr<InServiceViewController> AppDelegate::inServiceScreenFor(const std::string& orderID) const {
+    if (!currentNav_) return nullptr;
+    for (const auto& screen : currentNav_->viewControllers()) {
+        auto inService = std::dynamic_pointer_cast<InServiceViewController>(screen);
+        if (inService && inService->order_id() == orderID) return inService;
+    }
+    return nullptr;
+}
+
 void AppDelegate::showPushAlert(const PushMsgModel& message, int tag) {
+    // Alerts show one at a time, so a stream of pushes would queue one each: a push whose kind of
+    // alert is still waiting behind the one on screen gives it its texts instead, and the newest
+    // is what the courier reads.
+    const auto me = weak_from_this().lock();
+    for (const auto& queued : platform::QueuedAlert::queue()) {
+        auto waiting = std::dynamic_pointer_cast<platform::AlertView>(queued);
+        if (!me || !waiting || waiting->phase() != platform::QueuedAlert::Phase::Waiting || waiting->tag() != tag ||
+            waiting->delegate().lock() != me)
+            continue;
+        waiting->setTitle(message.title);
+        waiting->setMessage(message.content);
+        return;
+    }
     auto alert = std::make_shared<platform::AlertView>(message.title, message.content,
                                                        weak_from_this(), kAlertButton, std::vector<std::string>{});
     alert->setTag(tag);

@@ -3,6 +3,8 @@
 // phone list, the complaint screen, the help page and the detail page.
 #include "orders/InServiceViewController.h"
 
+#include <utility>
+
 #include "api/AppManager.h"
 #include "api/ReturnValueCode.h"
 #include "info/HelpDetailViewController.h"
@@ -97,13 +99,34 @@ void InServiceViewController::viewWillDisappear(bool animated) {
     if (mapview) mapview->viewWillDisappear();
 }
 
-void InServiceViewController::refreshData() {
-    auto client = api();
-    if (!client) return;
-    std::weak_ptr<InServiceViewController> weak = me();
-    client->getOrderStatus(order_id_, [weak](const platform::HttpError*, const Json* reply) {
-        if (auto screen = weak.lock()) screen->getOrderStatusOK(reply);
+void InServiceViewController::refreshData() { requestOrder(nullptr); }
+
+void InServiceViewController::refreshDataForPush() {
+    // A stream of pushes for this order would otherwise send a request and lay the screen out
+    // once each; what they ask for is the order as it stands after the last of them.
+    if (pushedLoadOut_) {
+        pushedLoadAgain_ = true;
+        return;
+    }
+    pushedLoadOut_ = true;
+    const bool sent = requestOrder([](InServiceViewController& screen) {
+        screen.pushedLoadOut_ = false;
+        if (std::exchange(screen.pushedLoadAgain_, false)) screen.refreshDataForPush();
     });
+    if (!sent) pushedLoadOut_ = pushedLoadAgain_ = false;
+}
+
+bool InServiceViewController::requestOrder(std::function<void(InServiceViewController&)> loaded) {
+    auto client = api();
+    if (!client) return false;
+    std::weak_ptr<InServiceViewController> weak = me();
+    return client->getOrderStatus(order_id_,
+                                  [weak, loaded = std::move(loaded)](const platform::HttpError*, const Json* reply) {
+                                      auto screen = weak.lock();
+                                      if (!screen) return;
+                                      screen->getOrderStatusOK(reply);
+                                      if (loaded) loaded(*screen);
+                                  });
 }
 
 bool InServiceViewController::hasOrder() const { return shopDict.is_object() && !shopDict.empty(); }

@@ -1,6 +1,7 @@
 #pragma once
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,6 +77,9 @@ public:
     const std::string& order_id() const { return order_id_; }
     // Asks for the order; the reply lays the screen out. Run on every appearance and by pushes.
     void refreshData();
+    // The reload a push asks for. While one a push asked for is out, the pushes that come
+    // meanwhile make one more once its reply is in, rather than a request each.
+    void refreshDataForPush();
 
     // Replies (none: the request failed on the way).
     void getOrderStatusOK(const platform::Json* reply);
@@ -190,9 +194,13 @@ private:
     void startRoute(bool toCustomer);
     // A route operation's own fix: it never takes the place of an arrival or delivery that waits.
     void startFixFor(const std::string& purpose);
+    // Sends the load; `loaded` runs after its reply has been laid out. False when nothing went out.
+    bool requestOrder(std::function<void(InServiceViewController&)> loaded);
     std::shared_ptr<InServiceViewController> me() { return self<InServiceViewController>(); }
 
     std::string order_id_;
+    bool pushedLoadOut_ = false;
+    bool pushedLoadAgain_ = false;
     std::weak_ptr<platform::AlertView> addOnAlert_;
     bool addOnAnswerPending_ = false;
     std::weak_ptr<platform::ProgressHUD> routeOverlay_;

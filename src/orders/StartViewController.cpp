@@ -123,6 +123,9 @@ void StartViewController::viewWillDisappear(bool animated) {
     iOS7HUD.reset();
     hideAllOverlays();
     emptyRows();
+    // Out of sight the hall hears no position result: what was under way will not end here.
+    refreshing_ = false;
+    refreshAgain_ = false;
 }
 
 void StartViewController::routeSession(const Json* reply) {
@@ -157,7 +160,15 @@ void StartViewController::pushLoginPage() {
 
 // ---- bar buttons, refresh and segues ----------------------------------------------------------
 
-void StartViewController::hallRefresh() { renew(); }
+void StartViewController::hallRefresh() {
+    // A stream of new-order pushes would otherwise start a refresh each, every one sweeping the
+    // overlays away and asking for a fix and a list again before the last one has come.
+    if (refreshing_) {
+        refreshAgain_ = true;
+        return;
+    }
+    renew();
+}
 
 void StartViewController::renew() { headerRereshing(); }
 

@@ -43,7 +43,8 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    // The refresh that push handling and activation call.
+    // The refresh that push handling and activation call. One asked for while a refresh is under
+    // way waits for its end, and any number of them make one more refresh then.
     void hallRefresh() override;
     void renew();
     void leftDrawerButtonPress();
@@ -118,6 +119,11 @@ private:
     void addPictureTap();
     std::shared_ptr<StartViewController> me() { return self<StartViewController>(); }
 
+    // A refresh is under way from the fix it asks for to the end of the list it loads.
+    void refreshEnded();
+
     // Every page-0 request starts a new generation; a footer reply of an older one is dropped.
     std::uint64_t listGeneration_ = 0;
+    bool refreshing_ = false;
+    bool refreshAgain_ = false;
 };

@@ -88,10 +88,19 @@ void StartViewController::headerRereshing() {
     hideAllOverlays();
     if (!WKRequestBase::checkNetworkState()) {
         platform::headerEndRefreshing(newsListTab);
+        refreshing_ = refreshAgain_ = false;
         return;
     }
+    refreshing_ = true;
     MessageHUD::showMessag(std::string(kBusyText), keyWindow());
     appManager()->startUserLocationService();
+}
+
+void StartViewController::refreshEnded() {
+    refreshing_ = false;
+    if (!refreshAgain_) return;
+    refreshAgain_ = false;
+    headerRereshing();
 }
 
 void StartViewController::changeGPSOK(const platform::Notification& notification) {
@@ -99,6 +108,7 @@ void StartViewController::changeGPSOK(const platform::Notification& notification
     if (const std::string* locationError = notification.object.text()) {
         MessageHUD::showError(*locationError, 2.0);
         platform::headerEndRefreshing(newsListTab);
+        refreshEnded();
         return;
     }
     emptyRows();
@@ -106,18 +116,22 @@ void StartViewController::changeGPSOK(const platform::Notification& notification
     if (hasCode(reply, kPositionUploaded)) {
         queryBtnShow(false);
         std::weak_ptr<StartViewController> weak = me();
-        requestFirstPage([weak](bool loaded) {
+        const bool sent = requestFirstPage([weak](bool loaded) {
             auto hall = weak.lock();
             if (!hall) return;
             platform::headerEndRefreshing(hall->newsListTab);
             // Success is told only for a list that came; a failed load leaves the empty label
             // and the banner to speak for themselves.
             if (loaded) MessageHUD::showSuccess(std::string("更新列表成功"), 1.0);
+            hall->refreshEnded();
         });
+        // Without a courier nothing is asked and no answer comes to end the refresh.
+        if (!sent) refreshEnded();
         return;
     }
     MessageHUD::showError(std::string("上传位置失败，请重试"), 2.0);
     platform::headerEndRefreshing(newsListTab);
+    refreshEnded();
 }
 
 bool StartViewController::requestFirstPage(std::function<void(bool loaded)> done) {

@@ -51,3 +51,60 @@ TEST(InServicePush, AnOrderGivenReloadsTheScreenOnShowOrOpensOneForThePushedOrde
         EXPECT_TRUE(w.ui.visibleAlert());
     }
 }
+
+// The order given again while its screen lies under another one in the stack (its phone list,
+// say): that screen loads again, and no second screen for the order is pushed; a push for
+// another order still opens its own.
+TEST(InServicePush, AnOrderGivenAgainReloadsItsScreenWhereverItStandsInTheStack) {
+    struct Case {
+        const char* name;
+        Json orderId;
+        bool opensAnother;
+    };
+    for (const Case& c : {Case{"same order", "41", false}, Case{"same order as a number", 41, false},
+                          Case{"another order", "99", true}}) {
+        SCOPED_TRACE(c.name);
+        InServiceWorld w;
+        auto screen = w.open("41");
+        w.load(InServiceWorld::order(State::Waiting));
+        auto nav = w.app.centerNav();
+        nav->pushViewController(std::make_shared<platform::ViewController>(), false);
+        const auto depth = nav->viewControllers().size();
+
+        w.app.push->deliver(given("choose", c.orderId));
+        w.app.advance(platform::kNavigationTransitionDuration);
+        auto loads = w.app.requestsTo(InServiceWorld::kViewOrder);
+        ASSERT_EQ(loads.size(), 2u);
+        EXPECT_EQ(nav->viewControllers().size(), depth + (c.opensAnother ? 1 : 0));
+        if (c.opensAnother) {
+            EXPECT_EQ(loads.back().field("order_id"), "99");
+        } else {
+            EXPECT_EQ(loads.back().field("order_id"), "41");
+            w.load(InServiceWorld::order(State::ToShop));
+            EXPECT_EQ(screen->shopDict.value("server_id", std::string()), InServiceWorld::kCourierId)
+                << "the screen in the stack took the load";
+        }
+        EXPECT_TRUE(w.ui.visibleAlert());
+    }
+}
+
+// A stream of pushes for the order on show: the first sends a load, those that come while it is
+// out make one more once its reply is in, and no more.
+TEST(InServicePush, PushesWhileAPushedLoadIsOutMakeOneMoreLoad) {
+    InServiceWorld w;
+    w.open("41");
+    for (int i = 0; i < 5; ++i) w.app.push->deliver(given("choose", "41"));
+    w.app.settle();
+    EXPECT_EQ(w.sent(InServiceWorld::kViewOrder), 2u) << "the appearance's load and the first push's";
+    w.load(InServiceWorld::order(State::Waiting));
+    EXPECT_EQ(w.sent(InServiceWorld::kViewOrder), 2u);
+    w.load(InServiceWorld::order(State::Waiting));
+    EXPECT_EQ(w.sent(InServiceWorld::kViewOrder), 3u);
+    w.load(InServiceWorld::order(State::ToShop));
+    EXPECT_EQ(w.sent(InServiceWorld::kViewOrder), 3u);
+    EXPECT_TRUE(w.shows(InServiceViewController::kArriveButtonTag));
+
+    w.app.push->deliver(given("choose", "41"));
+    w.app.settle();
+    EXPECT_EQ(w.sent(InServiceWorld::kViewOrder), 4u) << "a push after the last load has come sends one";
+}

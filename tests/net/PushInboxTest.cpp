@@ -51,11 +51,12 @@ private:
 // waits on the loop, and work the loop was given meanwhile runs between two deliveries.
 TEST(PushInbox, AFloodWaitsInItsStreamWhileTheLoopDoesItsOtherWork) {
     constexpr std::size_t kLines = 20000, kMaxLines = 64, kMaxBytes = 64 * 1024;
+    constexpr std::size_t kLinesPerTask = 16, kBytesPerTask = 16 * 1024;
     FakeLoop loop;
     std::atomic<int> deliveriesWaiting{0}, mostDeliveriesWaiting{0};
     std::atomic<bool> frameDue{false};
     std::vector<std::string> delivered;
-    std::vector<std::size_t> batches;
+    std::vector<std::size_t> batches, batchBytes;
     std::size_t mostWaiting = 0, mostWaitingBytes = 0;
     // The reader's own wait for its stream, which the end of a delivery with lines left wakes.
     std::mutex readerMutex;
@@ -63,7 +64,7 @@ TEST(PushInbox, AFloodWaitsInItsStreamWhileTheLoopDoesItsOtherWork) {
     bool woken = false, finished = false;
     std::unique_ptr<PushInbox> inbox;
     inbox = std::make_unique<PushInbox>(
-        kMaxLines, kMaxBytes,
+        PushInbox::Limits{kMaxLines, kMaxBytes, kLinesPerTask, kBytesPerTask},
         [&] {
             mostDeliveriesWaiting = std::max(mostDeliveriesWaiting.load(), ++deliveriesWaiting);
             loop.post([&] {
@@ -71,7 +72,7 @@ TEST(PushInbox, AFloodWaitsInItsStreamWhileTheLoopDoesItsOtherWork) {
                 EXPECT_FALSE(frameDue) << "a delivery ran before the work the last one gave the loop";
                 mostWaiting = std::max(mostWaiting, inbox->waitingLines());
                 mostWaitingBytes = std::max(mostWaitingBytes, inbox->waitingBytes());
-                std::size_t batch = 0;
+                std::size_t batch = 0, bytes = 0;
                 inbox->deliver([&](std::string line) {
                     // Work the payload gives the loop, as a hall refresh's reply or an alert's
                     // frame would be.
@@ -79,10 +80,12 @@ TEST(PushInbox, AFloodWaitsInItsStreamWhileTheLoopDoesItsOtherWork) {
                         frameDue = true;
                         loop.post([&] { frameDue = false; });
                     }
+                    bytes += line.size();
                     delivered.push_back(std::move(line));
                     return true;
                 });
                 batches.push_back(batch);
+                batchBytes.push_back(bytes);
             });
         },
         [&] {
@@ -126,14 +129,20 @@ TEST(PushInbox, AFloodWaitsInItsStreamWhileTheLoopDoesItsOtherWork) {
     EXPECT_EQ(mostDeliveriesWaiting.load(), 1) << "one delivery at a time waits on the loop";
     EXPECT_LE(mostWaiting, kMaxLines);
     EXPECT_LE(mostWaitingBytes, kMaxBytes + 5100);  // the bound, and the one line that crossed it
-    for (std::size_t batch : batches) EXPECT_LE(batch, kMaxLines);
-    EXPECT_GE(batches.size(), kLines / kMaxLines);
+    // A loop task takes a few lines, however many wait.
+    for (std::size_t i = 0; i < batches.size(); ++i) {
+        EXPECT_LE(batches[i], kLinesPerTask);
+        if (batches[i] > 1) {
+            EXPECT_LE(batchBytes[i], kBytesPerTask);
+        }
+    }
+    EXPECT_GE(batches.size(), kLines / kLinesPerTask);
 }
 
 TEST(PushInbox, ClosingWakesAReaderThatWaitsForRoom) {
     std::atomic<int> asked{0};
     PushInbox inbox(
-        2, 1024, [&] { ++asked; }, [] {});
+        PushInbox::Limits{2, 1024, 2, 1024}, [&] { ++asked; }, [] {});
     ASSERT_TRUE(inbox.put("a"));
     ASSERT_TRUE(inbox.put("b"));
     std::atomic<bool> returned{false}, result{true};
@@ -156,7 +165,7 @@ TEST(PushInbox, ALineThatCameDuringADeliveryIsHandedOverAtTheStreamsEnd) {
     int wakes = 0;
     std::unique_ptr<PushInbox> inbox;
     inbox = std::make_unique<PushInbox>(
-        8, 1024,
+        PushInbox::Limits{8, 1024, 8, 1024},
         [&] {
             loop.post([&] {
                 inbox->deliver([&](std::string line) {

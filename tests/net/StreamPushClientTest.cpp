@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/PushInbox.h"
 #include "platform/services/StreamPushClient.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestProcess.h"
@@ -194,6 +195,7 @@ TEST(StreamPushClient, AFloodHoldsLittleAndLeavesTheLoopItsOtherWork) {
         std::size_t lines;
         std::size_t length;
     };
+    const platform::PushInbox::Limits limits;
     for (const Case& c : {Case{"100-byte lines", 10000, 100}, Case{"1 MB lines", 8, 1024 * 1024}}) {
         SCOPED_TRACE(c.name);
         TestProcess app;
@@ -234,12 +236,13 @@ TEST(StreamPushClient, AFloodHoldsLittleAndLeavesTheLoopItsOtherWork) {
         std::optional<std::size_t> frameAt;
         app.loop().post([&] { frameAt = log->count; });
         ASSERT_TRUE(app.loop().runUntil([&] { return frameAt.has_value(); }, kWallLimit));
-        EXPECT_LE(*frameAt - before, 256u) << "the loop's own work waits behind one delivery at most";
+        EXPECT_LE(*frameAt - before, limits.linesPerDelivery)
+            << "the loop's own work waits behind one delivery at most";
 
         ASSERT_TRUE(app.loop().runUntil([&] { return log->count == c.lines; }, 3 * kWallLimit));
         EXPECT_EQ(log->last, static_cast<std::int64_t>(c.lines - 1));
-        EXPECT_LE(log->mostWaiting, 256u);
-        EXPECT_LE(log->mostWaitingBytes, 4u * 1024 * 1024 + c.length);
+        EXPECT_LE(log->mostWaiting, limits.waitingLines);
+        EXPECT_LE(log->mostWaitingBytes, limits.waitingBytes + c.length);
         push.stopSdk();
     }
 }

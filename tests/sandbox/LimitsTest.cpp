@@ -223,6 +223,41 @@ TEST(SandboxLimits, PushClientsThatDoNotStreamAreForgotten) {
     EXPECT_EQ(hub.next(streaming, stream, line, std::chrono::milliseconds(0)), sandbox::PushHub::Next::Idle);
 }
 
+// A flood follows what waits in the queue, its lines made only as the stream takes them, so that
+// any length of it holds nothing; a newer flood takes an unfinished one's place.
+TEST(SandboxLimits, APushFloodIsMadeAsItsStreamTakesIt) {
+    auto clock = std::make_shared<platform::VirtualClock>();
+    sandbox::PushHub hub(1, clock);
+    const std::string id = hub.registerClient();
+    const std::uint64_t stream = hub.openStream(id);
+    hub.send({"ordercancel", "t", "c", "1"}, {id});
+    auto made = std::make_shared<std::uint64_t>(0);
+    EXPECT_EQ(hub.flood(1'000'000'000,
+                        [made](std::uint64_t i) {
+                            ++*made;
+                            return "flood " + std::to_string(i) + "\n";
+                        },
+                        {id, "unknown"}),
+              1u);
+    EXPECT_EQ(*made, 0u);
+
+    auto next = [&] {
+        std::string line;
+        return hub.next(id, stream, line, std::chrono::milliseconds(0)) == sandbox::PushHub::Next::Line ? line : "";
+    };
+    EXPECT_NE(next().find("ordercancel"), std::string::npos) << "what was queued goes first";
+    EXPECT_EQ(next(), "flood 0\n");
+    hub.send({"publish", "t", "c", "2"}, {id});
+    EXPECT_NE(next().find("publish"), std::string::npos) << "a push sent meanwhile goes before the rest";
+    EXPECT_EQ(next(), "flood 1\n");
+    EXPECT_EQ(*made, 2u);
+
+    hub.flood(2, [](std::uint64_t i) { return "second " + std::to_string(i) + "\n"; }, {id});
+    EXPECT_EQ(next(), "second 0\n");
+    EXPECT_EQ(next(), "second 1\n");
+    EXPECT_EQ(next(), "") << "the flood has ended";
+}
+
 // What came of sending `head` and then `more()` for as long as the server reads it, up to `limit`
 // bytes: the replies' statuses, the bytes the server let in (sent, less what its socket buffers
 // may hold), and whether it closed the connection.

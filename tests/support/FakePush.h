@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 
 namespace platform {
 class Process;
+class PushInbox;
 }
 
 namespace testing_support {
@@ -46,6 +48,17 @@ public:
     // not be JSON).
     std::string deliver(const std::string& payloadBytes);
     std::string deliver(const platform::Json& payload) { return deliver(payload.dump()); }
+    // A push service gone wrong: `count` payloads, the i-th `line(i)`, handed to the app as the
+    // stream client hands lines over, through its inbox: a bounded delivery per loop task, the
+    // next one asked for once the last has ended. The loop plays the stream's reader as well:
+    // after each delivery, it reads as much more of the flood as may wait.
+    void flood(std::uint64_t count, std::function<std::string(std::uint64_t)> line);
+    // Payloads of the flood not handed to the app yet, read or not.
+    std::uint64_t floodLeft() const;
+    // Payloads handed to the app since the client was made, and the most a flood's loop task
+    // handed over.
+    std::uint64_t delivered() const { return delivered_; }
+    std::uint64_t mostPerDelivery() const { return mostPerDelivery_; }
     void reportError(const std::string& message);
     // The next startSdk() fails (returns false, status stays 0).
     void setFailNextStart(bool fail) { failNextStart_ = fail; }
@@ -55,7 +68,10 @@ public:
     const std::vector<std::string>& deviceTokens() const { return deviceTokens_; }
 
 private:
+    struct Flood;
     void onMainLoop(std::function<void(FakePush&)> heard);
+    void receive(const std::string& payloadId, std::string payloadBytes);
+    void readFlood();
     Status status_ = StatusNone;
     std::string clientId_;
     std::weak_ptr<platform::PushClientDelegate> delegate_;
@@ -66,6 +82,8 @@ private:
     std::vector<std::string> deviceTokens_;
     int stops_ = 0;
     bool failNextStart_ = false;
+    std::uint64_t delivered_ = 0, mostPerDelivery_ = 0;
+    std::shared_ptr<Flood> flood_;
 };
 
 }  // namespace testing_support

@@ -76,6 +76,24 @@ std::size_t PushHub::send(const PushMessage& message, const std::vector<std::str
 
 std::size_t PushHub::broadcast(const PushMessage& message) { return send(message, clients()); }
 
+std::size_t PushHub::flood(std::uint64_t count, FloodLine line, const std::vector<std::string>& clientIds) {
+    auto shared = std::make_shared<const FloodLine>(std::move(line));
+    std::size_t taken = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto& id : clientIds) {
+            auto it = clients_.find(id);
+            if (it == clients_.end()) continue;
+            it->second.flood = shared;
+            it->second.floodNext = 0;
+            it->second.floodEnd = count;
+            ++taken;
+        }
+    }
+    changed_.notify_all();
+    return taken;
+}
+
 std::uint64_t PushHub::openStream(const std::string& clientId) {
     std::uint64_t stream = 0;
     {
@@ -108,14 +126,17 @@ bool PushHub::liveLocked(const std::string& clientId, std::uint64_t stream) cons
 PushHub::Next PushHub::next(const std::string& clientId, std::uint64_t stream, std::string& line,
                             std::chrono::milliseconds wait) {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait_for(lock, wait, [&] {
-        return !liveLocked(clientId, stream) || !clients_.at(clientId).queue.empty();
-    });
+    changed_.wait_for(lock, wait, [&] { return !liveLocked(clientId, stream) || hasLine(clients_.at(clientId)); });
     if (!liveLocked(clientId, stream)) return Next::Closed;
-    auto& queue = clients_.at(clientId).queue;
-    if (queue.empty()) return Next::Idle;
-    line = std::move(queue.front());
-    queue.pop_front();
+    auto& client = clients_.at(clientId);
+    if (!client.queue.empty()) {
+        line = std::move(client.queue.front());
+        client.queue.pop_front();
+        return Next::Line;
+    }
+    if (client.floodNext >= client.floodEnd) return Next::Idle;
+    line = (*client.flood)(client.floodNext++);
+    if (client.floodNext == client.floodEnd) client.flood.reset();
     return Next::Line;
 }
 

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -53,6 +54,13 @@ public:
     std::size_t send(const PushMessage& message, const std::vector<std::string>& clientIds);
     std::size_t broadcast(const PushMessage& message);
 
+    // A push service gone wrong, for measuring the app against it: `count` lines, the i-th made
+    // by `line(i)` (its line feed included), follow what waits for each client, as fast as its
+    // stream takes them. They are made as they go out, never queued, so a flood of any length
+    // holds no memory here; a newer flood replaces an unfinished one. Returns how many took it.
+    using FloodLine = std::function<std::string(std::uint64_t index)>;
+    std::size_t flood(std::uint64_t count, FloodLine line, const std::vector<std::string>& clientIds);
+
     // A new stream for `clientId`; an older stream of the same client ends. 0 when the client
     // is unknown or the hub is closed.
     std::uint64_t openStream(const std::string& clientId);
@@ -74,7 +82,10 @@ private:
         std::uint64_t stream = 0;      // the live stream, 0 when none
         bool streamed = false;         // has opened a stream since it registered
         double since = 0;              // registered, or last stream closed (clock seconds)
+        std::shared_ptr<const FloodLine> flood;  // after the queue, while floodNext < floodEnd
+        std::uint64_t floodNext = 0, floodEnd = 0;
     };
+    static bool hasLine(const Client& client) { return !client.queue.empty() || client.floodNext < client.floodEnd; }
     bool liveLocked(const std::string& clientId, std::uint64_t stream) const;
     void forgetIdleLocked(double now);
 

@@ -285,6 +285,13 @@ std::size_t SandboxServer::push(const PushMessage& message, const std::string& c
     return clientId.empty() ? push_->broadcast(message) : push_->send(message, {clientId});
 }
 
+std::size_t SandboxServer::pushFlood(std::uint64_t count, PushHub::FloodLine line, const std::string& clientId) {
+    const std::size_t taken =
+        push_->flood(count, std::move(line), clientId.empty() ? push_->clients() : std::vector{clientId});
+    log("push flood of " + std::to_string(count) + " lines to " + std::to_string(taken) + " clients");
+    return taken;
+}
+
 std::size_t SandboxServer::openPushStreams() const { return push_->openStreams(); }
 
 void SandboxServer::route() {

@@ -99,6 +99,8 @@ public:
     std::int64_t spawnOrder();
     // To one push client, or to all when `clientId` is empty; how many took it.
     std::size_t push(const PushMessage& message, const std::string& clientId = "");
+    // A flood of `count` lines made by `line` (PushHub::flood), to one client or to all.
+    std::size_t pushFlood(std::uint64_t count, PushHub::FloodLine line, const std::string& clientId = "");
     std::size_t openPushStreams() const;
     // Runs `f` with the platform's state, under its lock; only after a successful start().
     template <class F>
