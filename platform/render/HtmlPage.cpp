@@ -48,9 +48,14 @@ int depthOf(const litehtml::element::ptr& root) {
 
 }  // namespace
 
-void HtmlPage::installEngine() { WebEngine::setFactory(&HtmlPage::create); }
+void HtmlPage::installEngine(const web::ScriptBudgets& budgets) {
+    WebEngine::setFactory([budgets](const std::string& html, const std::string& baseAddress, Host host) {
+        return create(html, baseAddress, std::move(host), budgets);
+    });
+}
 
-WebEngine::Result HtmlPage::create(const std::string& html, const std::string& baseAddress, Host host) {
+WebEngine::Result HtmlPage::create(const std::string& html, const std::string& baseAddress, Host host,
+                                   const web::ScriptBudgets& budgets) {
     auto source = web::preparePage(html);
     if (!source.error.empty()) return {nullptr, source.error, source.tooLarge};
     std::shared_ptr<HtmlPage> page(new HtmlPage);
@@ -73,7 +78,7 @@ WebEngine::Result HtmlPage::create(const std::string& html, const std::string& b
         raw->dirty_ = true;
         if (changed) changed();
     };
-    page->script_ = std::make_unique<web::PageScript>(page->document_, baseAddress, std::move(hooks));
+    page->script_ = std::make_unique<web::PageScript>(page->document_, baseAddress, std::move(hooks), budgets);
     return {page, ""};
 }
 
@@ -141,6 +146,9 @@ void HtmlPage::dispatchEvent(const std::string& type) {
     script_->dispatch(type);
     noteScriptChanges();
 }
+
+// May call `next` at once, which may drop this page: nothing of it is touched after.
+void HtmlPage::afterScripts(std::function<void()> next) { script_->then(std::move(next)); }
 
 void HtmlPage::close() { script_->close(); }
 

@@ -6,6 +6,7 @@
 
 #include "platform/render/PaintContext.h"
 #include "platform/ui/WebDocument.h"
+#include "platform/web/ScriptBudgets.h"
 
 namespace litehtml {
 class document;
@@ -22,9 +23,10 @@ class PageScript;
 // by web::PageScript; the engine behind the web views of a Process once installEngine() ran.
 class HtmlPage : public WebDocument {
 public:
-    // Makes pages of this kind the current Process's web engine.
-    static void installEngine();
-    static WebEngine::Result create(const std::string& html, const std::string& baseAddress, Host host);
+    // Makes pages of this kind, their scripts within `budgets`, the current Process's web engine.
+    static void installEngine(const web::ScriptBudgets& budgets = {});
+    static WebEngine::Result create(const std::string& html, const std::string& baseAddress, Host host,
+                                    const web::ScriptBudgets& budgets = {});
 
     ~HtmlPage() override;
 
@@ -40,12 +42,15 @@ public:
     std::vector<Script> scripts() const override;
     void runScript(const std::string& source, const std::string& origin) override;
     void dispatchEvent(const std::string& type) override;
+    void afterScripts(std::function<void()> next) override;
     void close() override;
     std::optional<std::string> linkAt(Point point) override;
     std::string title() const override;
 
     // Draws the part of the page inside `visible` (page coordinates, which the context uses).
     void draw(cairo_t* cr, const Rect& visible, RenderStats* stats);
+    // The page's scripts, for what they have spent.
+    web::PageScript& script() { return *script_; }
 
 private:
     HtmlPage() = default;

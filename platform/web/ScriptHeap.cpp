@@ -26,7 +26,7 @@ std::size_t& sizeOf(void* block) { return *static_cast<std::size_t*>(block); }
 // Built-in functions (a join of a long array) run without the engine's checks between
 // instructions, but they allocate: a script past its budget gets no more memory, which stops them.
 bool ScriptHeap::refuses(std::size_t more) {
-    if (exhausted_ || allocated_ + more > kMemoryLimit || pastDeadline()) {
+    if (exhausted_ || allocated_ + more > memoryLimit_ || pastDeadline()) {
         exhausted_ = running_;
         return true;
     }
@@ -75,7 +75,7 @@ void ScriptHeap::fatal(void*, const char* message) {
     std::abort();
 }
 
-ScriptHeap::ScriptHeap() {
+ScriptHeap::ScriptHeap(std::size_t memoryLimit) : memoryLimit_(memoryLimit) {
     ctx_ = duk_create_heap(&ScriptHeap::allocate, &ScriptHeap::reallocate, &ScriptHeap::release, this,
                            &ScriptHeap::fatal);
     if (!ctx_) {
@@ -86,10 +86,10 @@ ScriptHeap::ScriptHeap() {
 
 ScriptHeap::~ScriptHeap() { duk_destroy_heap(ctx_); }
 
-ScriptHeap::Budget::Budget(ScriptHeap& heap) : heap_(heap), outermost_(!heap.running_) {
+ScriptHeap::Budget::Budget(ScriptHeap& heap, double seconds) : heap_(heap), outermost_(!heap.running_) {
     if (!outermost_) return;
     heap_.deadline_ =
-        std::chrono::steady_clock::now() + std::chrono::microseconds(static_cast<long long>(kTimeBudgetSeconds * 1e6));
+        std::chrono::steady_clock::now() + std::chrono::microseconds(static_cast<long long>(seconds * 1e6));
     heap_.running_ = true;
 }
 
