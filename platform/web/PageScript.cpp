@@ -3,7 +3,6 @@
 #include <duktape.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <utility>
 
@@ -109,9 +108,10 @@ void PageScript::log(const std::string& origin, const std::string& what) const {
 }
 
 void PageScript::runPage(const std::string& origin, const std::function<void(duk_hthread*)>& body) {
-    const auto started = std::chrono::steady_clock::now();
+    context();  // making the heap is not the page's time
+    const double started = ScriptHeap::cpuSeconds();
     runProtected(origin, std::min(budgets_.sliceSeconds, budgets_.pageSeconds - spent_), body);
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double took = ScriptHeap::cpuSeconds() - started;
     spent_ += took;
     sliceSpent_ += took;
     if (Process::exists()) lastRunEnded_ = mainLoop().now();

@@ -98,6 +98,8 @@ public:
     std::size_t storedBytes() const { return store_.bytes(); }
     std::size_t textNodes() const { return store_.textNodes(); }
     std::size_t heapBytes() const { return heap_ ? heap_->allocated() : 0; }
+    // Whether the run under way is past its time (or memory).
+    bool pastDeadline() const { return heap_ && heap_->pastDeadline(); }
 
 private:
     struct Natives;

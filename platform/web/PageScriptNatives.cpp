@@ -63,11 +63,15 @@ const char* rawAttribute(const litehtml::element& element, const char* name) {
     return element.get_attr(name, nullptr);
 }
 
+// Every native finds its page here. A run past its time ends at the next native it calls: a loop
+// that calls natives runs few instructions between them, and instructions are where the engine
+// looks at the clock.
 PageScript& pageOf(duk_context* ctx) {
     duk_push_global_stash(ctx);
     duk_get_prop_string(ctx, -1, keys::kPage);
     auto* page = static_cast<PageScript*>(duk_get_pointer(ctx, -1));
     duk_pop_2(ctx);
+    if (page->pastDeadline()) duk_error(ctx, DUK_ERR_RANGE_ERROR, "execution timeout");
     return *page;
 }
 
@@ -371,6 +375,11 @@ struct PageScript::Natives {
         const bool onDocument = duk_get_current_magic(ctx) == 1;
         if (onDocument && type == "load") return 0;  // load is the window's alone
         std::string key = (onDocument ? "document " : "window ") + type;
+        // Once per listener, as browsers keep them: the listener carries a hidden mark for each
+        // event it listens to, so that many listeners are not compared with each other.
+        const std::string mark = std::string(keys::kListening) + key;
+        if (duk_get_prop_lstring(ctx, 1, mark.data(), mark.size())) return 0;
+        duk_pop(ctx);
         duk_push_global_stash(ctx);
         duk_get_prop_string(ctx, -1, keys::kListeners);
         if (!duk_get_prop_lstring(ctx, -1, key.data(), key.size())) {
@@ -379,15 +388,10 @@ struct PageScript::Natives {
             duk_dup_top(ctx);
             duk_put_prop_lstring(ctx, -3, key.data(), key.size());
         }
-        const auto count = static_cast<duk_uarridx_t>(duk_get_length(ctx, -1));
-        for (duk_uarridx_t i = 0; i < count; ++i) {
-            duk_get_prop_index(ctx, -1, i);
-            const bool same = duk_strict_equals(ctx, -1, 1);
-            duk_pop(ctx);
-            if (same) return 0;  // once per listener, as browsers keep them
-        }
         duk_dup(ctx, 1);
-        duk_put_prop_index(ctx, -2, count);
+        duk_put_prop_index(ctx, -2, static_cast<duk_uarridx_t>(duk_get_length(ctx, -2)));
+        duk_push_true(ctx);
+        duk_put_prop_lstring(ctx, 1, mark.data(), mark.size());
         return 0;
     }
 

@@ -6,7 +6,7 @@ namespace platform::web {
 // What one page's scripts may spend, together, over the page's life: a bound set per run is walked
 // around by making many runs. Settable, so that tests can use small ones.
 struct ScriptBudgets {
-    // Wall time of all the page's own runs (its scripts, timers and listeners) on the main thread.
+    // CPU time of all the page's own runs (its scripts, timers and listeners) on the main thread.
     // Once it is spent the page's scripts stop for good.
     double pageSeconds = 2.0;
     // One run at most; and once the page's runs in one pass of the run loop have taken it, the rest

@@ -1,5 +1,4 @@
 #pragma once
-#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -7,9 +6,10 @@ struct duk_hthread;
 
 namespace platform::web {
 
-// One script engine heap (duktape) that runs the scripts the app evaluates, each under a wall-clock
-// time budget and the heap under a memory limit: a script that loops, recurses without end or
-// fills memory is stopped, and the heap stays usable for the next one.
+// One script engine heap (duktape) that runs the scripts the app evaluates, each under a time budget
+// and the heap under a memory limit: a script that loops, recurses without end or fills memory is
+// stopped, and the heap stays usable for the next one. Time is the main thread's CPU time, which a
+// busy machine does not take from a script the way it takes wall time.
 //
 // The engine is built to unwind by C++ exceptions (cmake/Dependencies.cmake): an error or a stop
 // inside a native function runs the destructors of the C++ frames it leaves.
@@ -53,7 +53,9 @@ public:
     // Whether the running script has used up its time or its memory (asked by the engine as it
     // runs). Once the memory is used up, every allocation fails until the script has ended: the
     // engine would otherwise collect garbage before each of them and crawl instead of stopping.
-    bool pastDeadline() const { return running_ && (exhausted_ || std::chrono::steady_clock::now() > deadline_); }
+    bool pastDeadline() const { return running_ && (exhausted_ || cpuSeconds() > deadline_); }
+    // The calling thread's CPU time, in seconds.
+    static double cpuSeconds();
     // Memory the heap holds now.
     std::size_t allocated() const { return allocated_; }
     // What it may hold; a lower limit than it holds refuses every allocation until it is raised.
@@ -67,11 +69,12 @@ private:
     bool refuses(std::size_t more);
 
     duk_hthread* ctx_ = nullptr;
-    std::chrono::steady_clock::time_point deadline_;
+    double deadline_ = 0;  // in cpuSeconds()
     bool running_ = false;
     bool exhausted_ = false;
     std::size_t allocated_ = 0;
     std::size_t memoryLimit_;
+    unsigned allocationsUnclocked_ = 0;
 };
 
 }  // namespace platform::web

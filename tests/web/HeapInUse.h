@@ -10,7 +10,8 @@
 #endif
 
 #if defined(COURIER_HEAP_FROM_ASAN)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's own count (its header does not come with every compiler).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif

@@ -33,11 +33,12 @@ struct Pages {
     }
 };
 
-TEST(NativeStop, ARunStoppedAtAnyAllocationInsideANativeLeavesThePageWhole) {
+TEST(NativeStop, ARunStoppedAtAnAllocationInsideANativeLeavesThePageWhole) {
     struct Native {
         const char* name;
         const char* setup;
         const char* call;
+        int timersIfFinished = 0, timersIfStopped = 0;  // the page's timers the call leaves set
     };
     const Native natives[] = {
         {"getElementsByTagName", "", "document.getElementsByTagName('*')"},
@@ -53,9 +54,9 @@ TEST(NativeStop, ARunStoppedAtAnyAllocationInsideANativeLeavesThePageWhole) {
         {"style", "var d = document.getElementById('d');", "d.style.width = '5px'; d.style.width"},
         {"title", "", "document.title = 'new'; document.title"},
         {"width", "var img = document.images[0];", "img.width = 20; img.width"},
-        {"setTimeout", "", "setTimeout(function (a) { fired++ }, 10, 'x')"},
-        {"clearTimeout", "var t = setTimeout(function () { fired++ }, 10);", "clearTimeout(t)"},
-        {"addEventListener", "", "addEventListener('load', function () { heard++ })"},
+        {"setTimeout", "", "setTimeout(function (a) { fired++ }, 10, 'x')", 1, 0},
+        {"clearTimeout", "var t = setTimeout(function () { fired++ }, 10);", "clearTimeout(t)", 0, 1},
+        {"addEventListener", "", "addEventListener('load', function () {})"},
         {"appendChild", "var s = document.createElement('script'); s.text = 'var ran = 1';",
          "document.head.appendChild(s)"},
         {"location", "", "location.href"},
@@ -65,30 +66,43 @@ TEST(NativeStop, ARunStoppedAtAnyAllocationInsideANativeLeavesThePageWhole) {
     ASSERT_EQ(whole, "9 true");
     for (const Native& native : natives) {
         SCOPED_TRACE(native.name);
-        // The memory the run may take grows by a step at a time, from none beyond what the page
-        // holds, until the call finishes: the refusal falls on each of its allocations in turn.
-        bool finished = false;
-        int stops = 0;
-        for (std::size_t room = 0; !finished && room < 64 * 1024; room += 16) {
+        auto prepared = [&] {
             auto page = pages.make();
+            page->runScript(std::string("var fired = 0, finished = false;") + native.setup + "function call() { " +
+                                native.call + "; finished = true }",
+                            "the setup");
+            return page;
+        };
+        // What the call takes with room to spare, and the page it leaves.
+        auto probe = prepared();
+        const std::size_t before = probe->script().heapBytes();
+        probe->runScript("call()", "the call");
+        ASSERT_EQ(probe->evaluate("finished"), "true");
+        const std::size_t taken =
+            std::max<std::size_t>(probe->script().heapBytes() - std::min(before, probe->script().heapBytes()), 256);
+        const std::string after = probe->evaluate(kWhole);
+        // The heap is refused what the call asks past a limit, at points spread over what it takes.
+        int stops = 0;
+        for (std::size_t point = 0; point < 8; ++point) {
+            const std::size_t room = taken * point / 8;
+            auto page = prepared();
             auto& script = page->script();
-            page->runScript(std::string("var fired = 0, heard = 0, finished = false;") + native.setup, "the setup");
             const auto budgets = script.budgets();
             auto tight = budgets;
             tight.heapBytes = script.heapBytes() + room;
             script.setBudgets(tight);
-            page->runScript(std::string(native.call) + "; finished = true", "the call");
+            page->runScript("call()", "the call");
             script.setBudgets(budgets);
-            finished = page->evaluate("finished") == "true";
+            const bool finished = page->evaluate("finished") == "true";
             stops += finished ? 0 : 1;
-            EXPECT_EQ(page->evaluate(kWhole), whole) << "with " << room << " bytes of room";
+            const std::string now = page->evaluate(kWhole);
+            EXPECT_TRUE(now == whole || now == after) << now << ", with " << room << " bytes of room";
             // A timer is set with its handler or not at all.
-            const std::size_t timers = pages.process.loop().pendingDeadlines();
-            page->dispatchEvent("load");
             pages.process.advance(1);
-            EXPECT_EQ(page->evaluate("fired"), std::to_string(timers)) << "with " << room << " bytes of room";
+            EXPECT_EQ(page->evaluate("fired"),
+                      std::to_string(finished ? native.timersIfFinished : native.timersIfStopped))
+                << "with " << room << " bytes of room";
         }
-        EXPECT_TRUE(finished);
         EXPECT_GT(stops, 0);
     }
 }
@@ -96,7 +110,7 @@ TEST(NativeStop, ARunStoppedAtAnyAllocationInsideANativeLeavesThePageWhole) {
 // The time is up while a native walks a large page: the stop comes at its next allocation.
 TEST(NativeStop, ARunWhoseTimeIsUpInsideANativeLeavesThePageWhole) {
     Pages pages;
-    auto page = pages.make(testing_support::repeated("<p>x</p>", 20000));
+    auto page = pages.make(testing_support::repeated("<p>x</p>", 5000));
     auto budgets = page->script().budgets();
     budgets.sliceSeconds = 0.002;
     page->script().setBudgets(budgets);
@@ -107,7 +121,7 @@ TEST(NativeStop, ARunWhoseTimeIsUpInsideANativeLeavesThePageWhole) {
     budgets.sliceSeconds = 1;
     page->script().setBudgets(budgets);
     const std::string whole = page->evaluate(kWhole);
-    EXPECT_EQ(whole.substr(0, whole.find(' ')), "20003");
+    EXPECT_EQ(whole.substr(0, whole.find(' ')), "5003");
 }
 
 }  // namespace

@@ -45,9 +45,9 @@ struct AlertWorld : WebWorld {
 TEST(PageAlert, OneAlertOfAPageAtATime) {
     AlertWorld w;
     w.show(
-        "<script>for (var i = 0; i < 100000; i++) alert('a' + i);"
-        "setTimeout(function () { alert('while the first is up') }, 100);"
-        "setTimeout(function () { alert('after the answer') }, 2000)</script>");
+        "<script>setTimeout(function () { alert('while the first is up') }, 100);"
+        "setTimeout(function () { alert('after the answer') }, 2000);"
+        "for (var i = 0; i < 100000; i++) alert('a' + i)</script>");
     EXPECT_EQ(w.page->heard, std::vector<std::string>{"a0"});
     EXPECT_EQ(w.queued(), 1u);
     w.process.advance(1);

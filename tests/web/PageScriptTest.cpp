@@ -116,6 +116,7 @@ TEST(PageScripts, OneThatThrowsOrRunsAwayStopsAloneAndThePageStillFinishes) {
         "<script>ran.push(5); var s = 'x'; for (;;) s += s;</script>"
         "<script>ran.push(6; syntax</script>"
         "<script>ran.push(7); document.getElementById('p').textContent = 'done';</script><p id='p'>");
+    w.process.advance(1);  // each stop takes its pass's slice: the rest wait for the next
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_EQ(w.recorder->events, (Events{"start", "finish"}));
     EXPECT_EQ(evaluate(w, "ran.join()"), "1,2,3,4,5,7");
