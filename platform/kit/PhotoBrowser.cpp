@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/AddressRule.h"
 #include "platform/foundation/Process.h"
-#include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/kit/PhotoAlbum.h"
 #include "platform/kit/ProgressHUD.h"
@@ -24,14 +24,10 @@ constexpr double kTurnShare = 0.2;
 // Page `page` is the one shown or a neighbour of it: its photo is kept decoded.
 bool isNear(std::size_t page, std::size_t shown) { return page + 1 >= shown && page <= shown + 1; }
 
-bool mayDownload(const std::string& url) {
-    return url.rfind("https://", 0) == 0 || (url.rfind("http://", 0) == 0 && Settings::isLoopbackAddress(url));
-}
-
 // The Process's HttpClient, answered on the main loop.
 void download(const std::string& url, std::function<void(std::optional<std::string>)> done) {
     auto client = HttpClient::current();
-    if (!client || !mayDownload(url)) return done(std::nullopt);
+    if (!client || !AddressRule::isPermitted(url)) return done(std::nullopt);
     HttpRequest request = HttpRequest::get(url);
     request.maxBodyBytes = HttpRequest::kMaxPictureBytes;
     bool started = client->start(std::move(request), [done](const HttpResult& result) {

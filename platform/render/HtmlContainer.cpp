@@ -14,6 +14,7 @@
 #include "platform/render/HtmlElements.h"
 #include "platform/web/ScriptElement.h"
 #include "platform/web/StyleBounds.h"
+#include "platform/web/TextPieces.h"
 
 namespace platform {
 namespace {
@@ -40,41 +41,32 @@ bool hasScheme(const std::string& address) {
 
 // Words measured once per face and size, across pages: pages repeat their words and characters,
 // and shaping a text is the slow part of laying a page out.
-struct WidthKey {
-    int size;
-    int weight;
-    bool italic;
-    bool operator==(const WidthKey&) const = default;
+using Face = ShapedPieces::Face;
+struct FaceHash {
+    std::size_t operator()(const Face& f) const { return (f.size * 1009 + f.weight) * 2 + (f.italic ? 1 : 0); }
 };
-struct WidthKeyHash {
-    std::size_t operator()(const WidthKey& k) const { return (k.size * 1009 + k.weight) * 2 + (k.italic ? 1 : 0); }
-};
-// By count and by bytes: a page's words can be as long as the page, and the cache outlives pages.
+// By count and by bytes: the cache outlives pages.
 constexpr std::size_t kMaxCachedWidths = 200000;
 constexpr std::size_t kMaxCachedBytes = 8 * 1024 * 1024;
-// Longer runs without a space are rarely met twice.
-constexpr std::size_t kMaxCachedWord = 256;
 
 struct WidthCache {
-    std::unordered_map<WidthKey, std::unordered_map<std::string, int>, WidthKeyHash> widths;
+    std::unordered_map<Face, std::unordered_map<std::string, int>, FaceHash> widths;
     std::size_t count = 0;
     std::size_t bytes = 0;
 
-    std::optional<int> find(const WidthKey& key, const char* text) {
-        auto& words = widths[key];
-        auto hit = words.find(text);
+    std::optional<int> find(const Face& face, std::string_view text) {
+        auto& words = widths[face];
+        auto hit = words.find(std::string(text));
         return hit == words.end() ? std::nullopt : std::optional<int>(hit->second);
     }
-    void add(const WidthKey& key, const char* text, int width) {
-        std::size_t length = std::strlen(text);
-        if (length > kMaxCachedWord) return;
-        if (++count > kMaxCachedWidths || bytes + length > kMaxCachedBytes) {
+    void add(const Face& face, std::string_view text, int width) {
+        if (++count > kMaxCachedWidths || bytes + text.size() > kMaxCachedBytes) {
             widths.clear();
             count = 1;
             bytes = 0;
         }
-        bytes += length;
-        widths[key].emplace(text, width);
+        bytes += text.size();
+        widths[face].emplace(text, width);
     }
 };
 
@@ -83,18 +75,27 @@ WidthCache& widthCache() {
     return *cache;
 }
 
+// Text pieces come cut to at most web::kMaxPieceBytes; one that did not (the text of a text
+// field, which the page's parser reads as it is, or a text its case made longer) is shaped and
+// drawn only as far as this.
+constexpr std::size_t kMaxShapedBytes = 2 * web::kMaxPieceBytes;
+
+std::string_view boundedPiece(const char* text) {
+    std::string_view piece(text);
+    if (piece.size() <= kMaxShapedBytes) return piece;
+    std::size_t end = kMaxShapedBytes;
+    while (end > 0 && (static_cast<unsigned char>(piece[end]) & 0xC0) == 0x80) --end;  // a character's start
+    return piece.substr(0, end);
+}
+
 }  // namespace
 
 struct HtmlContainer::Font {
     FontSystem::Description description;
-    PangoLayout* layout = nullptr;
-    WidthKey key;
+    Face key;
     unsigned decoration = 0;
     int ascent = 0;
     int descent = 0;
-    ~Font() {
-        if (layout) g_object_unref(layout);
-    }
 };
 
 HtmlContainer::HtmlContainer(std::string baseAddress) : base_(std::move(baseAddress)) {}
@@ -131,8 +132,6 @@ litehtml::uint_ptr HtmlContainer::create_font(const litehtml::tchar_t*, int size
     font->decoration = decoration;
     font->description = FontSystem::shared().describe(platform::Font{"System", double(size), weight >= 600, font->key.italic});
     pango_font_description_set_weight(font->description.get(), static_cast<PangoWeight>(std::clamp(weight, 100, 900)));
-    font->layout = pango_layout_new(FontSystem::shared().context());
-    pango_layout_set_font_description(font->layout, font->description.get());
     if (PangoFontMetrics* m = pango_context_get_metrics(FontSystem::shared().context(), font->description.get(),
                                                         pango_language_from_string(FontSystem::kLanguage))) {
         font->ascent = static_cast<int>(std::ceil(pango_font_metrics_get_ascent(m) / double(PANGO_SCALE)));
@@ -157,18 +156,21 @@ void HtmlContainer::delete_font(litehtml::uint_ptr font) { delete reinterpret_ca
 int HtmlContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr handle) {
     auto* font = reinterpret_cast<Font*>(handle);
     if (!font || !text || !*text) return 0;
-    checkLayout(0, 0);
-    if (auto hit = widthCache().find(font->key, text)) return *hit;
-    pango_layout_set_text(font->layout, text, -1);
+    checkBudget();
+    const std::string_view piece = boundedPiece(text);
+    if (auto hit = widthCache().find(font->key, piece)) return *hit;
     PangoRectangle logical;
-    pango_layout_get_extents(font->layout, nullptr, &logical);
+    pango_layout_get_extents(pieces_.shape(font->key, font->description.get(), piece), nullptr, &logical);
     int width = static_cast<int>(std::ceil(logical.width / double(PANGO_SCALE)));
-    widthCache().add(font->key, text, width);
+    widthCache().add(font->key, piece, width);
     return width;
 }
 
 cairo_t* HtmlContainer::begin(litehtml::uint_ptr hdc) const {
-    cairo_t* cr = reinterpret_cast<Canvas*>(hdc)->cr;
+    auto* canvas = reinterpret_cast<Canvas*>(hdc);
+    if (canvas->drawsLeft <= 0) return nullptr;
+    --canvas->drawsLeft;
+    cairo_t* cr = canvas->cr;
     cairo_save(cr);
     for (const auto& clip : clips_) {
         cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
@@ -182,12 +184,14 @@ void HtmlContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* t
     auto* font = reinterpret_cast<Font*>(handle);
     if (!font || !text || !*text) return;
     cairo_t* cr = begin(hdc);
-    pango_layout_set_text(font->layout, text, -1);
-    if (auto* stats = reinterpret_cast<Canvas*>(hdc)->stats) stats->unknownGlyphs += pango_layout_get_unknown_glyphs_count(font->layout);
+    if (!cr) return;
+    PangoLayout* shaped = pieces_.shape(font->key, font->description.get(), boundedPiece(text));
+    if (auto* stats = reinterpret_cast<Canvas*>(hdc)->stats)
+        stats->unknownGlyphs += pango_layout_get_unknown_glyphs_count(shaped);
     setColor(cr, color);
     double baseline = pos.y + font->ascent;
     cairo_move_to(cr, pos.x, baseline);
-    pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(font->layout, 0));
+    pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(shaped, 0));
     double size = font->key.size;
     double thickness = std::max(1.0, size / 16);
     if (font->decoration & litehtml::font_decoration_underline)
@@ -205,6 +209,7 @@ const litehtml::tchar_t* HtmlContainer::get_default_font_name() const { return F
 
 void HtmlContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) {
     cairo_t* cr = begin(hdc);
+    if (!cr) return;
     setColor(cr, marker.color);
     const auto& p = marker.pos;
     switch (marker.marker_type) {
@@ -254,6 +259,7 @@ void HtmlContainer::get_image_size(const litehtml::tchar_t* src, const litehtml:
 
 void HtmlContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
     cairo_t* cr = begin(hdc);
+    if (!cr) return;
     const auto& box = bg.clip_box;
     cairo_rectangle(cr, box.x, box.y, box.width, box.height);
     cairo_clip(cr);
@@ -293,6 +299,7 @@ void HtmlContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::back
 void HtmlContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
                                  const litehtml::position& p, bool) {
     cairo_t* cr = begin(hdc);
+    if (!cr) return;
     auto visible = [](const litehtml::border& b) {
         return b.width > 0 && b.style != litehtml::border_style_none && b.style != litehtml::border_style_hidden;
     };
@@ -350,19 +357,21 @@ std::shared_ptr<litehtml::element> HtmlContainer::create_element(const litehtml:
     return makeBoundedElement(tag, doc);
 }
 
-void HtmlContainer::beginLayout(double seconds) {
-    layoutDeadline_ =
-        std::chrono::steady_clock::now() + std::chrono::microseconds(static_cast<long long>(seconds * 1e6));
-    layoutChecks_ = 0;
+void HtmlContainer::beginBudget(double seconds, const char* why) {
+    deadline_ = std::chrono::steady_clock::now() + std::chrono::microseconds(static_cast<long long>(seconds * 1e6));
+    overBudget_ = why;
+    checks_ = 0;
+}
+
+void HtmlContainer::checkClock() const {
+    if (std::chrono::steady_clock::now() >= *deadline_) throw PageOverBudget(overBudget_);
 }
 
 void HtmlContainer::checkLayout(int x, int y) {
-    if (!layoutDeadline_) return;
+    if (!deadline_) return;
     if (x > kMaxPageLength || x < -kMaxPageLength || y > kMaxPageLength || y < -kMaxPageLength)
-        throw LayoutOverBudget("the page is too long to lay out");
-    // The clock is read now and then: this runs for every word.
-    if (layoutChecks_++ % 32 == 0 && std::chrono::steady_clock::now() >= *layoutDeadline_)
-        throw LayoutOverBudget("the page takes too long to lay out");
+        throw PageOverBudget("the page is too long to lay out");
+    checkBudget();
 }
 
 void HtmlContainer::get_media_features(litehtml::media_features& media) const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/render/PaintContext.h"
+#include "platform/render/ShapedPieces.h"
 
 namespace platform {
 
@@ -21,10 +22,17 @@ class Bitmap;
 // itself: addresses of pictures are collected for the web view, links are only recorded.
 class HtmlContainer final : public litehtml::document_container {
 public:
+    // What one frame draws of a page at most (pieces of text, backgrounds, borders, markers): far
+    // more than a screen of the smallest text holds, but a page that piles more into one screen
+    // (lines on top of one another, boxes at one place) shows only the first of them. What the
+    // frame then costs is the engine's own walk over the page's elements, which this does not bound.
+    static constexpr int kMaxDrawsPerFrame = 4000;
+
     // What draw calls receive as their device context.
     struct Canvas {
         cairo_t* cr;
         RenderStats* stats;
+        int drawsLeft = kMaxDrawsPerFrame;
     };
 
     explicit HtmlContainer(std::string baseAddress);
@@ -44,15 +52,23 @@ public:
     // `natural`: the picture's own size where it was decoded smaller (empty: the bitmap's).
     void setPicture(const std::string& address, std::shared_ptr<const Bitmap> picture, litehtml::size natural = {});
 
+    // How many times a piece of the page's text was shaped, for layout and drawing together: once a
+    // piece while the page's pieces fit in what is kept of them (ShapedPieces).
+    std::size_t textShapings() const { return pieces_.shapings(); }
+
     // The link the last click went to (litehtml reports it while handling the click).
     std::optional<std::string> takeClickedLink() { return std::exchange(clicked_, std::nullopt); }
 
-    // A layout's budget, kept from beginLayout() to endLayout(): checkLayout(), which elements call as
-    // they are laid out (and text measurement as it goes), throws LayoutOverBudget once the time is
-    // past or an element is placed more than kMaxPageLength from its parent. Nothing is checked
-    // outside a layout.
-    void beginLayout(double seconds);
-    void endLayout() { layoutDeadline_.reset(); }
+    // The page's budget, kept from beginBudget() to endBudget(): checkBudget(), which elements call
+    // as they are styled and laid out (and text measurement as it goes), throws PageOverBudget with
+    // `why` once the time is past; checkLayout() also once an element is placed more than
+    // kMaxPageLength from its parent. Nothing is checked outside a budget.
+    void beginBudget(double seconds, const char* why);
+    void endBudget() { deadline_.reset(); }
+    void checkBudget() {
+        // The clock is read now and then: this runs for every word and every selector tried.
+        if (deadline_ && checks_++ % 32 == 0) checkClock();
+    }
     void checkLayout(int x, int y);
 
     // ---- litehtml::document_container
@@ -90,7 +106,8 @@ public:
 
 private:
     struct Font;
-    // Saves the cairo state and applies the clips in force; the caller restores.
+    // Saves the cairo state and applies the clips in force; the caller restores. Null once the
+    // frame has drawn all it may: nothing is to be drawn then.
     cairo_t* begin(litehtml::uint_ptr hdc) const;
 
     std::string base_;
@@ -104,9 +121,12 @@ private:
     };
     std::map<std::string, Picture> pictures_;
     std::vector<litehtml::position> clips_;
+    ShapedPieces pieces_;
     std::optional<std::string> clicked_;
-    std::optional<std::chrono::steady_clock::time_point> layoutDeadline_;
-    unsigned layoutChecks_ = 0;
+    void checkClock() const;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
+    const char* overBudget_ = "";
+    unsigned checks_ = 0;
 };
 
 }  // namespace platform

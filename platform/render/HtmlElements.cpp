@@ -26,7 +26,8 @@ namespace {
 template <class Base>
 class Bounded : public Base {
 public:
-    explicit Bounded(const std::shared_ptr<litehtml::document>& doc) : Base(doc) {}
+    explicit Bounded(const std::shared_ptr<litehtml::document>& doc)
+        : Base(doc), container_(static_cast<HtmlContainer*>(doc->container())) {}
 
     // Sizes relative to the parent's ("2em", "300%") compound down the tree: each level is bounded.
     void init_font() override {
@@ -35,9 +36,40 @@ public:
     }
 
     int render(int x, int y, int max_width, bool second_pass = false) override {
-        if (auto doc = this->get_document()) static_cast<HtmlContainer*>(doc->container())->checkLayout(x, y);
+        container_->checkLayout(x, y);
         return Base::render(x, y, std::min(max_width, static_cast<int>(web::kMaxBoxLength)), second_pass);
     }
+
+    // Matching a selector walks the element's ancestors and siblings, as far as the selector's
+    // combinators and pseudo-classes ask, through these: one step at a time under the budget.
+    int select(const litehtml::css_selector& selector, bool applyPseudo) override {
+        container_->checkBudget();
+        return Base::select(selector, applyPseudo);
+    }
+    int select(const litehtml::css_element_selector& selector, bool applyPseudo) override {
+        container_->checkBudget();
+        return Base::select(selector, applyPseudo);
+    }
+    void apply_stylesheet(const litehtml::css& sheet) override {
+        container_->checkBudget();
+        Base::apply_stylesheet(sheet);
+    }
+    // A rule's declarations are parsed again for each element it applies to.
+    void add_style(const litehtml::tstring& style, const litehtml::tstring& baseurl) override {
+        container_->checkBudget();
+        Base::add_style(style, baseurl);
+    }
+    void parse_attributes() override {
+        container_->checkBudget();
+        Base::parse_attributes();
+    }
+    void parse_styles(bool isReparse) override {
+        container_->checkBudget();
+        Base::parse_styles(isReparse);
+    }
+
+private:
+    HtmlContainer* container_;  // the document's, which outlives its elements
 };
 
 template <class Kind>

@@ -6,9 +6,9 @@
 
 namespace platform {
 
-// A layout that ran past its budget (time, or a page longer than kMaxPageLength): the page is
-// dropped as a whole.
-struct LayoutOverBudget : std::runtime_error {
+// Styling or a layout that ran past the page's budget (time, or a page longer than
+// kMaxPageLength): the page is dropped as a whole.
+struct PageOverBudget : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
@@ -17,10 +17,11 @@ struct LayoutOverBudget : std::runtime_error {
 inline constexpr int kMaxPageLength = 3000000;
 
 // The page's elements, made by the layout engine's own kinds but kept within bounds while they are
-// laid out: a font no larger than the style bounds allow (also where sizes compound from parent to
-// child), a width no wider than a box may be, and at each element the layout's budget checked
-// (HtmlContainer::checkLayout), which throws LayoutOverBudget. Null for the kinds that are not
-// laid out (script and style), which the engine makes itself.
+// styled and laid out: a font no larger than the style bounds allow (also where sizes compound
+// from parent to child), a width no wider than a box may be, and the page's budget checked
+// (HtmlContainer::checkBudget, which throws PageOverBudget) as each element is laid out and at
+// every step of matching a selector to it, taking styles from the page and parsing them. Null for
+// the kinds that are not laid out (script and style), which the engine makes itself.
 std::shared_ptr<litehtml::element> makeBoundedElement(const char* tag, const std::shared_ptr<litehtml::document>& doc);
 
 }  // namespace platform

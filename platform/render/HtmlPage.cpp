@@ -3,6 +3,7 @@
 #include <litehtml.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -48,21 +49,33 @@ int depthOf(const litehtml::element::ptr& root) {
 
 }  // namespace
 
-void HtmlPage::installEngine(const web::ScriptBudgets& budgets) {
+void HtmlPage::installEngine(const PageBudgets& budgets) {
     WebEngine::setFactory([budgets](const std::string& html, const std::string& baseAddress, Host host) {
         return create(html, baseAddress, std::move(host), budgets);
     });
 }
 
 WebEngine::Result HtmlPage::create(const std::string& html, const std::string& baseAddress, Host host,
-                                   const web::ScriptBudgets& budgets) {
+                                   const PageBudgets& budgets) {
     auto source = web::preparePage(html);
     if (!source.error.empty()) return {nullptr, source.error, source.tooLarge};
     std::shared_ptr<HtmlPage> page(new HtmlPage);
     page->container_ = std::make_unique<HtmlContainer>(baseAddress);
+    page->layoutSeconds_ = budgets.layoutSeconds;
     auto screen = Device::current()->screenSize();
     page->container_->setViewport(static_cast<int>(screen.width), static_cast<int>(screen.height));
-    page->document_ = litehtml::document::createFromUTF8(source.text.c_str(), page->container_.get(), &sharedContext());
+    // The engine matches the page's selectors to its elements and applies their styles as it reads
+    // the page: under the page's budget, whose first layout gets what is left.
+    const auto started = std::chrono::steady_clock::now();
+    page->container_->beginBudget(budgets.layoutSeconds, "the page takes too long to style");
+    try {
+        page->document_ =
+            litehtml::document::createFromUTF8(source.text.c_str(), page->container_.get(), &sharedContext());
+    } catch (const PageOverBudget& over) {
+        return {nullptr, over.what()};
+    }
+    page->container_->endBudget();
+    page->styleSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!page->document_ || !page->document_->root()) return {nullptr, "the page could not be read"};
     // Tables the page made of other elements get boxes of their own around them: layout and drawing
     // recurse through those too.
@@ -78,7 +91,7 @@ WebEngine::Result HtmlPage::create(const std::string& html, const std::string& b
         raw->dirty_ = true;
         if (changed) changed();
     };
-    page->script_ = std::make_unique<web::PageScript>(page->document_, baseAddress, std::move(hooks), budgets);
+    page->script_ = std::make_unique<web::PageScript>(page->document_, baseAddress, std::move(hooks), budgets.scripts);
     return {page, ""};
 }
 
@@ -89,6 +102,8 @@ HtmlPage::~HtmlPage() {
 }
 
 std::vector<std::string> HtmlPage::pictureAddresses() const { return container_->pictureAddresses(); }
+
+std::size_t HtmlPage::textShapings() const { return container_->textShapings(); }
 
 void HtmlPage::setPicture(const std::string& address, std::shared_ptr<const Bitmap> picture, Size natural) {
     litehtml::size size;
@@ -104,18 +119,20 @@ std::optional<Size> HtmlPage::layout(double width) {
     if (!dirty_ && w == width_) return size_;
     auto screen = Device::current()->screenSize();
     container_->setViewport(w, static_cast<int>(screen.height));
-    container_->beginLayout(layoutSeconds_);
+    container_->beginBudget(laidOut_ ? layoutSeconds_ : layoutSeconds_ - styleSeconds_,
+                            "the page takes too long to lay out");
+    laidOut_ = true;
     try {
         document_->media_changed();
         document_->render(w);
-    } catch (const LayoutOverBudget&) {
+    } catch (const PageOverBudget&) {
         // Half laid out: nothing of it may be drawn or laid out again.
-        container_->endLayout();
+        container_->endBudget();
         broken_ = true;
         width_ = -1;
         return std::nullopt;
     }
-    container_->endLayout();
+    container_->endBudget();
     width_ = w;
     dirty_ = false;
     size_ = {double(std::max(w, document_->width())), double(document_->height())};

@@ -15,6 +15,17 @@ class document;
 namespace platform {
 
 class HtmlContainer;
+
+// What one page may spend: on its styles and layout, and on its scripts over its life. Settable so
+// that tests give a page no time rather than one that takes it.
+struct PageBudgets {
+    // Styling the page and its first layout share this; each later layout has it again. A page past
+    // it is refused (or dropped, when a later layout runs past).
+    static constexpr double kLayoutSeconds = 1.5;
+    double layoutSeconds = kLayoutSeconds;
+    web::ScriptBudgets scripts;
+};
+
 namespace web {
 class PageScript;
 }
@@ -23,17 +34,18 @@ class PageScript;
 // by web::PageScript; the engine behind the web views of a Process once installEngine() ran.
 class HtmlPage : public WebDocument {
 public:
-    // Makes pages of this kind, their scripts within `budgets`, the current Process's web engine.
-    static void installEngine(const web::ScriptBudgets& budgets = {});
+    // Makes pages of this kind, each within `budgets`, the current Process's web engine.
+    static void installEngine(const PageBudgets& budgets = {});
     static WebEngine::Result create(const std::string& html, const std::string& baseAddress, Host host,
-                                    const web::ScriptBudgets& budgets = {});
+                                    const PageBudgets& budgets = {});
 
     ~HtmlPage() override;
 
     std::vector<std::string> pictureAddresses() const override;
-    // How long one layout may take before the page is dropped.
-    static constexpr double kLayoutSeconds = 1.5;
+    // The budget of the layouts to come (the first one's less what styling took).
     void setLayoutBudget(double seconds) { layoutSeconds_ = seconds; }
+    // How many times a piece of the page's text was shaped, to be measured or drawn.
+    std::size_t textShapings() const;
 
     void setPicture(const std::string& address, std::shared_ptr<const Bitmap> picture, Size natural = {}) override;
     std::optional<Size> layout(double width) override;
@@ -62,7 +74,9 @@ private:
     int width_ = -1;
     bool dirty_ = true;
     bool broken_ = false;  // a layout ran past its budget
-    double layoutSeconds_ = kLayoutSeconds;
+    double layoutSeconds_ = PageBudgets::kLayoutSeconds;
+    double styleSeconds_ = 0;  // spent on styling, taken from the first layout's budget
+    bool laidOut_ = false;
     Size size_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/ui/WebView.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <utility>
 
@@ -8,7 +9,6 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
-#include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/net/HttpClient.h"
@@ -20,9 +20,18 @@ bool isHttpAddress(const std::string& address) {
     return address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
 }
 
-// Pages and pictures come over https; plain http only from this machine.
-bool mayLoad(const std::string& address) {
-    return address.rfind("https://", 0) == 0 || (address.rfind("http://", 0) == 0 && Settings::isLoopbackAddress(address));
+// Pages, their scripts and pictures come under the app's address rule: https, plain http only from
+// this machine.
+bool mayLoad(const std::string& address) { return AddressRule::isPermitted(address); }
+
+// Where a page may never go, whatever its web view's delegate would say: its own scripts, inline
+// documents and this machine's files.
+bool isForbiddenNavigation(const std::string& address) {
+    const auto colon = address.find(':');
+    if (colon == std::string::npos) return false;
+    std::string scheme = address.substr(0, colon);
+    for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme == "file" || scheme == "javascript" || scheme == "data";
 }
 
 constexpr int kInsecureAddress = -1022;  // the phone's "requires a secure connection"
@@ -364,6 +373,11 @@ bool WebView::tapAt(Point point) {
 }
 
 void WebView::followLink(const std::string& address) {
+    if (isForbiddenNavigation(address)) {
+        Log::line("web view: " + (address_.empty() ? std::string("a page") : address_) + " may not go to " +
+                  address.substr(0, 200));
+        return;
+    }
     bool allowed = true;
     if (auto d = liveDelegate())
         allowed = d->webViewShouldStartLoadWithRequest(self<WebView>(), address, WebViewNavigationType::LinkClicked);

@@ -29,7 +29,8 @@ public:
     // Asked before a load by address (Other), and when a link is tapped or a page's script sets
     // location.href (both LinkClicked: the page, not the app, asks to go). A link is never followed
     // by the page itself: a "tel:", store or other app's address only ever reaches this call; an http(s)
-    // link the delegate allows is loaded in this web view.
+    // link the delegate allows is loaded in this web view. A page's file:, javascript: and data:
+    // addresses are never asked about: they go nowhere and are logged.
     virtual bool webViewShouldStartLoadWithRequest(const std::shared_ptr<WebView>&, const std::string&,
                                                    WebViewNavigationType) {
         return true;
@@ -55,8 +56,10 @@ public:
 // previous one had not yet delivered. Pages come through the Process's HttpClient; their
 // pictures too, under the same address rule (the load finishes once they have come or failed).
 // A page larger than kMaxPageBytes or nested too deeply fails with an error rather than being
-// laid out; so does one whose parsed tree is nested too deeply or holds too many elements, and one
-// whose layout runs past its budget (a page dropped when a later layout does so goes blank). Bytes
+// laid out; so does one whose parsed tree is nested too deeply or holds too many elements, one whose
+// styles are past their bounds (selectors too long or too deeply nested, too many rules for its
+// elements), and one whose styling and layout run past its budget (a page dropped when a later
+// layout does so goes blank). Bytes
 // that are not UTF-8 show as replacement characters; a picture that is not a PNG or JPEG, or that
 // declares more than 4096 x 4096 pixels, is left out, and so is every picture past the page's
 // kMaxPictureMemory; each is decoded no wider than twice the page.
@@ -152,7 +155,8 @@ private:
     // A tap on the page (content coordinates); true when it hit a link.
     bool tapAt(Point point);
     // A link tapped or a page's script going elsewhere (both reach the delegate as a link clicked):
-    // the delegate decides, and only an http(s) address it allows is loaded here.
+    // the delegate decides, and only an http(s) address it allows is loaded here. A file:,
+    // javascript: or data: address goes nowhere, not even to the delegate, and is logged.
     void followLink(const std::string& address);
     // False when the page could not be laid out and was dropped (failing the load under way).
     bool relayout();

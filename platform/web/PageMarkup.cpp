@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/web/HtmlText.h"
 #include "platform/web/ScriptElement.h"
+#include "platform/web/TextPieces.h"
 
 namespace platform::web {
 namespace {
@@ -98,21 +98,6 @@ void childrenInto(std::string& out, litehtml::element& element, bool raw) {
         if (auto child = element.get_child(static_cast<int>(i))) elementInto(out, *child, raw);
 }
 
-// The bytes of the UTF-8 sequence that starts at `at` (1 for a stray byte).
-std::size_t sequenceLength(const std::string& text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return std::min(length, text.size() - at);
-}
-
-// The unified ideographs (U+4E00 to U+9FCC), as the engine's parser sets them apart.
-bool isIdeograph(std::string_view character) {
-    if (character.size() != 3) return false;
-    const auto b = [&](int i) { return static_cast<unsigned>(static_cast<unsigned char>(character[i])); };
-    const unsigned code = ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-    return code >= 0x4E00 && code <= 0x9FCC;
-}
-
 // The text an element holds, as textContent reads it: its text nodes', comments left out.
 void textInto(std::string& out, litehtml::element& element) {
     if (element.is_comment()) return;
@@ -144,26 +129,7 @@ std::string innerHtml(litehtml::element& element) {
 
 std::vector<TextPiece> textPieces(const std::string& text) {
     std::vector<TextPiece> pieces;
-    std::string word;
-    auto endWord = [&] {
-        if (!word.empty()) pieces.push_back({std::move(word), false});
-        word.clear();
-    };
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = sequenceLength(text, i);
-        const std::string_view character(text.data() + i, length);
-        if (length == 1 && isHtmlSpace(text[i])) {
-            endWord();
-            pieces.push_back({std::string(character), true});
-        } else if (isIdeograph(character)) {
-            endWord();
-            pieces.push_back({std::string(character), false});
-        } else {
-            word += character;
-        }
-        i += length;
-    }
-    endWord();
+    cutPieces(text, [&](std::string_view piece, bool space, bool) { pieces.push_back({std::string(piece), space}); });
     return pieces;
 }
 

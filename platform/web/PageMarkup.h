@@ -17,8 +17,7 @@ std::string textContent(litehtml::element& element);
 // The markup of what `element` holds (innerHTML), attributes in name order.
 std::string innerHtml(litehtml::element& element);
 
-// A text as the parser splits what a page writes: each space on its own, each ideograph on its
-// own (a line may break after any), runs of anything else as words; one text node each.
+// A text cut as the parser cuts what a page writes (TextPieces.h); one text node each.
 struct TextPiece {
     std::string text;
     bool space = false;

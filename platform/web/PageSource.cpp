@@ -16,7 +16,13 @@ PageSource preparePage(std::string_view bytes, const PageTree::Limits& limits) {
         page.tooLarge = tree.refusal() == PageTree::Refusal::TooLarge;
         return page;
     }
-    page.text = writePage(tree.document(), text.size());
+    StyleLoad styles;
+    page.text = writePage(tree.document(), text.size(), &styles);
+    if (auto refusal = refusalOf(styles, tree.elements())) {
+        page.text.clear();
+        page.error = refusal->why;
+        page.tooLarge = refusal->tooLarge;
+    }
     return page;
 }
 

@@ -23,7 +23,8 @@ inline constexpr std::size_t kMaxPieces = 200000;
 inline constexpr PageTree::Limits kPageLimits{kMaxNesting, kMaxPieces, 64u * 1024 * 1024, 2.0};
 
 // Malformed bytes and NULs become U+FFFD (a page in another encoding still shows its markup); the
-// page is parsed within kPageLimits and refused past them.
+// page is parsed within kPageLimits and refused past them, and past the bounds of its styles
+// (StyleSheet.h).
 PageSource preparePage(std::string_view bytes, const PageTree::Limits& limits = kPageLimits);
 
 }  // namespace platform::web

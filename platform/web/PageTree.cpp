@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/web/HtmlText.h"
+#include "platform/web/TextPieces.h"
 
 namespace platform::web {
 
@@ -199,24 +199,11 @@ bool keepsTextWhole(const GumboNode* node) {
     return tag == GUMBO_TAG_STYLE || tag == GUMBO_TAG_SCRIPT;
 }
 
-// How many pieces the layout makes of a text: a piece for each run of letters, each space and
-// each ideograph.
+// How many objects the layout makes of a text: its pieces, and the comment the page is written
+// with where a word was cut.
 std::size_t textPieces(std::string_view text) {
     std::size_t pieces = 0;
-    bool inWord = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        bool space = isHtmlSpace(text[i]);
-        // Lead bytes of U+4000 to U+9FFF: the layout makes a piece of every ideograph.
-        bool ideograph = c >= 0xE4 && c <= 0xE9;
-        if (space || ideograph) {
-            ++pieces;
-            inWord = false;
-        } else if (!inWord && (c & 0xC0) != 0x80) {
-            ++pieces;
-            inWord = true;
-        }
-    }
+    cutPieces(text, [&](std::string_view, bool, bool cut) { pieces += cut ? 2 : 1; });
     return pieces;
 }
 
@@ -239,7 +226,10 @@ void PageTree::measure(const Limits& limits) {
         }
         const GumboVector* children = childrenOf(node);
         if (!children) continue;
-        if (node->type != GUMBO_NODE_DOCUMENT) ++pieces_;
+        if (node->type != GUMBO_NODE_DOCUMENT) {
+            ++pieces_;
+            ++elements_;
+        }
         depth_ = std::max(depth_, open.depth);
         for (unsigned i = 0; i < children->length; ++i)
             stack.push_back({static_cast<const GumboNode*>(children->data[i]), open.depth + 1});

@@ -39,6 +39,8 @@ public:
     // The document node; null when refused.
     const GumboNode* document() const;
     int depth() const { return depth_; }
+    // Its elements, <html> included.
+    std::size_t elements() const { return elements_; }
 
 private:
     class Arena;
@@ -52,6 +54,7 @@ private:
     std::string why_;
     int depth_ = 0;
     std::size_t pieces_ = 0;
+    std::size_t elements_ = 0;
 };
 
 }  // namespace platform::web

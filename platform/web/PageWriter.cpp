@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/web/StyleBounds.h"
+#include "platform/web/TextPieces.h"
 
 namespace platform::web {
 namespace {
@@ -56,9 +57,22 @@ bool isPlainName(std::string_view name) {
     return true;
 }
 
+// How an element's text is written: as it is (raw text, which ends only at its end tag), escaped
+// (text the parser reads without markup, where a comment would show), or escaped with its long
+// words cut.
+enum class TextMode { Raw, Escaped, Markup };
+
+TextMode textModeOf(const GumboElement& e) {
+    if (e.tag_namespace != GUMBO_NAMESPACE_HTML) return TextMode::Markup;
+    if (isRawText(e.tag)) return TextMode::Raw;
+    if (e.tag == GUMBO_TAG_TITLE || e.tag == GUMBO_TAG_TEXTAREA) return TextMode::Escaped;
+    return TextMode::Markup;
+}
+
 class Writer {
 public:
     std::string out;
+    StyleLoad styles;
 
     void document(const GumboNode* node) {
         const GumboDocument& doc = node->v.document;
@@ -66,23 +80,24 @@ public:
         if (doc.doc_type_quirks_mode == GUMBO_DOCTYPE_NO_QUIRKS) out += "<!DOCTYPE html>";
         else if (doc.doc_type_quirks_mode == GUMBO_DOCTYPE_LIMITED_QUIRKS)
             out += "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" \"\">";
-        children(&doc.children, false);
+        children(&doc.children, TextMode::Markup);
     }
 
 private:
-    void children(const GumboVector* list, bool raw) {
-        for (unsigned i = 0; i < list->length; ++i) node(static_cast<const GumboNode*>(list->data[i]), raw);
+    void children(const GumboVector* list, TextMode mode) {
+        for (unsigned i = 0; i < list->length; ++i) node(static_cast<const GumboNode*>(list->data[i]), mode);
     }
 
-    void node(const GumboNode* node, bool raw) {
+    void node(const GumboNode* node, TextMode mode) {
         switch (node->type) {
             case GUMBO_NODE_ELEMENT:
             case GUMBO_NODE_TEMPLATE: return element(node);
             case GUMBO_NODE_TEXT:
             case GUMBO_NODE_WHITESPACE:
             case GUMBO_NODE_CDATA:
-                if (raw) out += node->v.text.text;
-                else escaped(node->v.text.text, false);
+                if (mode == TextMode::Raw) out += node->v.text.text;
+                else if (mode == TextMode::Escaped) escaped(node->v.text.text, false);
+                else cutText(node->v.text.text);
                 return;
             default: return;  // comments and the document itself
         }
@@ -104,7 +119,10 @@ private:
                 const auto* child = static_cast<const GumboNode*>(e.children.data[i]);
                 if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE) css += child->v.text.text;
             }
-            out += boundedStyle(css);
+            // A sheet for one medium is read against a media query, as an @media rule's rules are.
+            const GumboAttribute* media = gumbo_get_attribute(&e.attributes, "media");
+            if (media && media->value && *media->value) ++styles.mediaRules;
+            out += boundedStyle(readableStyleSheet(css, styles));
         } else {
             // The parser drops a newline right after these start tags: a text that began with one had two.
             bool dropsNewline = e.tag == GUMBO_TAG_PRE || e.tag == GUMBO_TAG_TEXTAREA || e.tag == GUMBO_TAG_LISTING;
@@ -113,7 +131,7 @@ private:
                 bool text = first->type == GUMBO_NODE_TEXT || first->type == GUMBO_NODE_WHITESPACE;
                 if (text && first->v.text.text[0] == '\n') out += '\n';
             }
-            children(&e.children, isRawText(e.tag) && e.tag_namespace == GUMBO_NAMESPACE_HTML);
+            children(&e.children, textModeOf(e));
         }
         out += "</";
         out += name;
@@ -144,6 +162,20 @@ private:
         out += '"';
     }
 
+    // The engine's parser makes a text node of each run between two comments: a word longer than a
+    // piece may hold goes to it in parts (TextPieces.h).
+    void cutText(std::string_view text) {
+        std::size_t from = 0;
+        cutPieces(text, [&](std::string_view piece, bool, bool cut) {
+            if (!cut) return;
+            const auto at = static_cast<std::size_t>(piece.data() - text.data());
+            escaped(text.substr(from, at - from), false);
+            out += "<!---->";
+            from = at;
+        });
+        escaped(text.substr(from), false);
+    }
+
     void escaped(std::string_view text, bool attribute) {
         const char* special = attribute ? "&\"" : "&<>";
         for (std::size_t from = 0; from < text.size();) {
@@ -163,10 +195,11 @@ private:
 
 }  // namespace
 
-std::string writePage(const GumboNode* document, std::size_t sizeHint) {
+std::string writePage(const GumboNode* document, std::size_t sizeHint, StyleLoad* styles) {
     Writer writer;
     writer.out.reserve(sizeHint + sizeHint / 4);
     if (document && document->type == GUMBO_NODE_DOCUMENT) writer.document(document);
+    if (styles) *styles = writer.styles;
     return std::move(writer.out);
 }
 

@@ -2,7 +2,7 @@
 
 #include "api/AppManager.h"
 
-HelpDetailViewController::HelpDetailViewController() : ServerHtmlPage("详情") {}
+HelpDetailViewController::HelpDetailViewController() : ServerHtmlPage("详情", "读取帮助详情失败") {}
 
 std::string HelpDetailViewController::pageTitle() const {
     // A topic of the fixed ten has its own title; any other id keeps "详情" and is still asked for.

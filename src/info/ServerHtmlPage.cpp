@@ -2,11 +2,14 @@
 
 #include "info/ImageResizeScript.h"
 #include "info/StandardBar.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "util/ShownText.h"
+#include "widgets/MessageHUD.h"
 
-ServerHtmlPage::ServerHtmlPage(std::string title) : title_(std::move(title)) {
+ServerHtmlPage::ServerHtmlPage(std::string title, std::string failureToast)
+    : title_(std::move(title)), failureToast_(std::move(failureToast)) {
     registerKey(
         "_selectMsgId", [this](const platform::Json& id) { selectMsgId = id; }, [this] { return selectMsgId; });
 }
@@ -40,6 +43,13 @@ bool ServerHtmlPage::webViewShouldStartLoadWithRequest(const std::shared_ptr<pla
 
 void ServerHtmlPage::webViewDidFinishLoad(const std::shared_ptr<platform::WebView>& webView) {
     ImageResizeScript::applyTo(*webView);
+}
+
+void ServerHtmlPage::webViewDidFailLoadWithError(const std::shared_ptr<platform::WebView>&,
+                                                 const platform::WebError& error) {
+    platform::Log::line(className() + ": the page of " + (idText().empty() ? "no id" : idText()) + " is not shown (" +
+                        std::to_string(error.code) + "): " + error.message);
+    MessageHUD::showError(failureToast_, WKNetWorkConnection::kFailureToastDelay);
 }
 
 void ServerHtmlPage::leftDrawerButtonPress() {

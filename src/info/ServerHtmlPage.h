@@ -11,7 +11,8 @@
 // one HTML text by id and shows its "data"."content" in the scene's web view. The server's HTML is
 // shown, never trusted: its own scripts run only as the web view lets any page's, a tapped link
 // or a script's navigation opens nothing, and the app runs ImageResizeScript in it after every
-// load.
+// load. A text the web view refuses (past its bounds) is met as a reply that cannot be read: the
+// request's failure toast, and the reason in the log.
 class ServerHtmlPage : public platform::ViewController, public platform::WebViewDelegate {
 public:
     void loadView() override;  // the scene, ServerHtmlPageScene.cpp
@@ -20,6 +21,8 @@ public:
     bool webViewShouldStartLoadWithRequest(const std::shared_ptr<platform::WebView>& webView,
                                            const std::string& address, platform::WebViewNavigationType type) override;
     void webViewDidFinishLoad(const std::shared_ptr<platform::WebView>& webView) override;
+    void webViewDidFailLoadWithError(const std::shared_ptr<platform::WebView>& webView,
+                                     const platform::WebError& error) override;
     // Back to the screen below, animated.
     void leftDrawerButtonPress();
 
@@ -28,8 +31,9 @@ public:
     platform::Json selectMsgId;
 
 protected:
-    // `title` is the page's title unless pageTitle() gives another.
-    explicit ServerHtmlPage(std::string title);
+    // `title` is the page's title unless pageTitle() gives another; `failureToast` what its request
+    // shows when the reply cannot be read.
+    ServerHtmlPage(std::string title, std::string failureToast);
 
     virtual std::string pageTitle() const { return title_; }
 
@@ -52,4 +56,5 @@ protected:
 
 private:
     std::string title_;
+    std::string failureToast_;
 };

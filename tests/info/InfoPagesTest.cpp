@@ -4,7 +4,9 @@
 
 #include <optional>
 
+#include "platform/foundation/Log.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/render/HtmlPage.h"
 #include "platform/ui/Application.h"
 #include "tests/info/InfoWorld.h"
 #include "util/SBManager.h"
@@ -135,6 +137,67 @@ TEST(MessagePage, AnIdOfAnotherKindAsksWithAnEmptyIdAndAReplyAfterThePageWentIsD
     w.app.advance(1);
     EXPECT_TRUE(weak.expired());
     w.answer(InfoWorld::kNotice, InfoWorld::page("<p>晚到</p>"));
+}
+
+// A text the web view refuses is met as a reply the page cannot read: the request's failure toast
+// for 1.0 s, a blank page, and why in the log.
+TEST(MessagePage, APageTheWebViewRefusesShowsTheFailureToastAndLogsWhy) {
+    struct Case {
+        const char* name;
+        std::string html;
+        double budget;
+        const char* logged;
+    };
+    std::string deep, many, selector;
+    for (int i = 0; i < 600; ++i) deep += "<div>";
+    for (int i = 0; i < 210000; ++i) many += "字";
+    for (int i = 0; i < 40; ++i) selector += "div ";
+    const Case cases[] = {
+        {"nested too deeply", deep + "正文", platform::PageBudgets::kLayoutSeconds,
+         "(-1017): 网页无法显示: the page nests its elements too deeply"},
+        {"too many elements", many, platform::PageBudgets::kLayoutSeconds,
+         "(-1103): 网页过大，不能显示: the page has too many elements"},
+        {"a selector too long", "<style>" + selector + "p{color:red}</style><p>正文</p>",
+         platform::PageBudgets::kLayoutSeconds, "(-1017): 网页无法显示: the page's styles have a selector too long"},
+        {"past its time", "<p>正文</p>", 0, "(-1017): 网页无法显示: the page takes too long to style"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pages w;
+        std::vector<std::string> logged;
+        platform::Log::setSink([&](const std::string& line) { logged.push_back(line); });
+        platform::HtmlPage::installEngine({.layoutSeconds = c.budget});
+        auto page = w.openMessage(InfoWorld::messages({301}));
+        w.app.answer(InfoWorld::kNotice, InfoWorld::page(c.html));
+        EXPECT_EQ(w.app.toastTexts(), std::vector<std::string>{"读取消息详情失败"});
+        EXPECT_FALSE(page->detalWeb->document());
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0], std::string("MsgDetailViewController: the page of 301 is not shown ") + c.logged);
+        w.app.advance(0.9);
+        EXPECT_EQ(w.app.toastTexts(), std::vector<std::string>{"读取消息详情失败"});
+        w.app.advance(0.1);
+        EXPECT_TRUE(w.app.toastTexts().empty());
+        EXPECT_EQ(w.ui.visibleScreen(), page);
+        platform::Log::setSink({});
+    }
+}
+
+TEST(HelpTopic, APageTheWebViewRefusesShowsTheHelpFailureToast) {
+    Pages w;
+    std::vector<std::string> logged;
+    platform::Log::setSink([&](const std::string& line) { logged.push_back(line); });
+    auto page = w.pushTopic("5");
+    std::string deep;
+    for (int i = 0; i < 600; ++i) deep += "<div>";
+    w.app.answer(InfoWorld::kHelp, InfoWorld::page(deep));
+    EXPECT_EQ(w.app.toastTexts(), std::vector<std::string>{"读取帮助详情失败"});
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0],
+              "HelpDetailViewController: the page of 5 is not shown (-1017): 网页无法显示: the page nests "
+              "its elements too deeply");
+    w.app.advance(1.0);
+    EXPECT_TRUE(w.app.toastTexts().empty());
+    platform::Log::setSink({});
 }
 
 TEST(HelpTopic, TitlesComeFromTheTopicIdAndTheIdIsSentAsItIs) {

@@ -152,7 +152,7 @@ TEST(HostilePage, ALayoutPastItsBudgetFailsThePage) {
                                        repeated("<div style='float:left;width:1px;height:1px'></div>", 3000));
     ASSERT_EQ(heavy.recorder->events.size(), 2u);
     EXPECT_TRUE(heavy.recorder->events[1] == "finish" || heavy.recorder->events[1] == "fail -1017");
-    EXPECT_LT(seconds, platform::HtmlPage::kLayoutSeconds * 2 + 5);
+    EXPECT_LT(seconds, web_test::kPageBudget * 2 + 5);
 }
 
 TEST(HostilePage, ALayoutThatRunsOutOfTimeDropsThePage) {
@@ -162,7 +162,7 @@ TEST(HostilePage, ALayoutThatRunsOutOfTimeDropsThePage) {
     ASSERT_NE(page, nullptr);
     page->setLayoutBudget(0);
     EXPECT_FALSE(page->layout(320).has_value());
-    page->setLayoutBudget(platform::HtmlPage::kLayoutSeconds);
+    page->setLayoutBudget(platform::PageBudgets::kLayoutSeconds);
     EXPECT_FALSE(page->layout(320).has_value()) << "a page half laid out is not laid out again";
     EXPECT_FALSE(page->linkAt({10, 10}).has_value());
 }

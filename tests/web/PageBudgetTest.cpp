@@ -76,7 +76,7 @@ TEST(PageBudget, PagesWhoseScriptsSpinStopWithinTheirBudgetAndTheLoopDrawsBetwee
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WebWorld w;
-        platform::HtmlPage::installEngine(kSmall);
+        platform::HtmlPage::installEngine({.layoutSeconds = web_test::kPageBudget, .scripts = kSmall});
         Console console;
         // The window's frames, as the host draws them between passes of the loop.
         int framesWhileWorking = 0;
@@ -132,7 +132,7 @@ TEST(PageBudget, WhatScriptsStoreInThePageIsCountedAgainstOneBudget) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WebWorld w;
-        platform::HtmlPage::installEngine(kStore);
+        platform::HtmlPage::installEngine({.layoutSeconds = web_test::kPageBudget, .scripts = kStore});
         w.show(page + "for (var i = 0; i < 100; i++) setTimeout(function (n) { try { " + c.write +
                "; written++ } catch (e) { if (e instanceof RangeError) refused++ } }, i, i)</script>");
         const std::size_t before = web_test::heapInUse();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Log.h"
 #include "tests/web/WebWorld.h"
 
 using web_test::WebWorld;
@@ -46,6 +47,34 @@ TEST(WebLink, TappedLinksGoToTheDelegateAndOnlyAllowedWebLinksLoad) {
     EXPECT_EQ(w.recorder->events, (Events{"ask https://shop.example/item?id=1 link", "start"}));
     ASSERT_EQ(w.http->requests().size(), 1u);
     EXPECT_EQ(w.http->last().url, "https://shop.example/item?id=1");
+}
+
+// A page's own scripts, inline documents and this machine's files are no place a page may go: the
+// delegate is not asked, nothing loads, and whoever runs the app reads where the page tried to go.
+TEST(WebLink, APageMayNotGoToScriptsInlineDocumentsOrFilesAndIsLogged) {
+    WebWorld w;
+    std::vector<std::string> logged;
+    platform::Log::setSink([&](const std::string& line) { logged.push_back(line); });
+    w.web->loadHTMLString(
+        "<body style='margin:0'>"
+        "<a href='javascript:alert(1)' style='display:block;height:40px'>a</a>"
+        "<a href=' FILE:///etc/passwd' style='display:block;height:40px'>b</a>"
+        "<a href='data:text/html,<p>x</p>' style='display:block;height:40px'>c</a></body>",
+        "https://host/page/");
+    w.run();
+    w.recorder->events.clear();
+    w.ui.tapAt({100, 64 + 20});
+    w.ui.tapAt({100, 64 + 60});
+    w.ui.tapAt({100, 64 + 100});
+    w.web->stringByEvaluatingJavaScriptFromString("location.href = 'javascript:void(0)'");
+    w.run();
+    EXPECT_TRUE(w.recorder->events.empty());
+    EXPECT_TRUE(w.http->requests().empty());
+    EXPECT_EQ(logged, (std::vector<std::string>{"web view: https://host/page/ may not go to javascript:alert(1)",
+                                                "web view: https://host/page/ may not go to FILE:///etc/passwd",
+                                                "web view: https://host/page/ may not go to data:text/html,<p>x</p>",
+                                                "web view: https://host/page/ may not go to javascript:void(0)"}));
+    platform::Log::setSink({});
 }
 
 TEST(WebLink, ADragScrollsThePageInsteadOfFollowingALink) {

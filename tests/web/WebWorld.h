@@ -35,6 +35,11 @@ public:
     void webViewRunJavaScriptAlertPanelWithMessage(const std::string& message) override { alerts.push_back(message); }
 };
 
+// The checked test build styles and lays pages out several times slower than the app, on a machine
+// that other builds share: a WebWorld's pages get ten times the app's 1.5 s, and the tests of the
+// budget itself give their pages less.
+inline constexpr double kPageBudget = 15;
+
 // A web view 320 x 504 points in the key window of a test process, laid out by the real engine,
 // its requests answered by the test.
 struct WebWorld {

@@ -1,0 +1,254 @@
+// A page's styles and text as hostile servers write them: the style engine is given only what it can
+// read in one pass and match within bounds, its work runs under the page's budget, and text reaches
+// the drawing in pieces that are shaped once and drawn again from what was shaped.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/render/HtmlContainer.h"
+#include "platform/render/HtmlPage.h"
+#include "platform/web/StyleSheet.h"
+#include "tests/support/HostileValues.h"
+#include "tests/web/WebWorld.h"
+
+using testing_support::nestedText;
+using testing_support::repeated;
+using web_test::WebWorld;
+using Events = std::vector<std::string>;
+
+namespace {
+
+std::string styled(const std::string& css, const std::string& body) {
+    return "<html><head><style>" + css + "</style></head><body>" + body + "</body></html>";
+}
+
+// `count` rules whose selectors are ".c0" to ".c<count - 1>".
+std::string classRules(int count) {
+    std::string css;
+    for (int i = 0; i < count; ++i) css += ".c" + std::to_string(i) + "{color:red}\n";
+    return css;
+}
+
+// Refused before the style engine sees them: each past one of the bounds of a page's styles.
+TEST(PageStyles, StylesPastEachBoundAreRefusedWithTheReason) {
+    struct Case {
+        const char* name;
+        std::string html;
+        const char* why;
+        bool tooLarge;
+    };
+    const Case cases[] = {
+        {"10,000 :nth-child rules",
+         styled(repeated("p:nth-child(2n+1){color:red}\n", 10000), repeated("<p>x</p>", 100)),
+         "the page has too many style rules for its elements", true},
+        {"1,000 :nth-child rules over 2,000 paragraphs",
+         styled(repeated("p:nth-child(3n){color:red}\n", 1000), repeated("<p>x</p>", 2000)),
+         "the page has too many style rules for its elements", true},
+        {"one selector of 20,000 descendant steps over 500 nested divs",
+         styled(repeated("div ", 20000) + "{color:red}", repeated("<div>", 500) + "x"),
+         "the page's styles have a selector too long", false},
+        {"33 steps of children", styled(repeated("div>", 32) + "p{color:red}", "<p>x</p>"),
+         "the page's styles have a selector too long", false},
+        {"5,000 nested :not(", styled("p" + nestedText(5000, ":not(", "a", ")") + "{color:red}", "<p>x</p>"),
+         "the page's styles nest a selector too deeply", false},
+        {"attribute selectors in brackets", styled("p" + nestedText(9, "[", "a", "]") + "{color:red}", "<p>x</p>"),
+         "the page's styles nest a selector too deeply", false},
+        {"a selector hidden by a comment",
+         styled("p:not(/*)*/:not(:not(:not(:not(:not(:not(:not(:not(a)))))))){}", "x"),
+         "the page's styles nest a selector too deeply", false},
+        {"5,000 @media rules inside one another", styled(nestedText(5000, "@media screen{", "p{color:red}", "}"), "x"),
+         "the page's styles nest @media rules too deeply", false},
+        {"300 @media rules", styled(repeated("@media screen{p{color:red}}", 300), "x"),
+         "the page's styles have too many @media rules", true},
+        {"a rule's declarations kept for 1,000 selectors",
+         styled("p" + repeated(",p", 999) + "{" + repeated("color:red;", 500) + "}", "<p>x</p>"),
+         "the page's style rules are too large", true},
+    };
+    for (const Case& c : cases) {
+        WebWorld w;
+        auto made = platform::HtmlPage::create(c.html, "", {});
+        EXPECT_EQ(made.document, nullptr) << c.name;
+        EXPECT_EQ(made.error, c.why) << c.name;
+        EXPECT_EQ(made.tooLarge, c.tooLarge) << c.name;
+    }
+    // As the web view meets one.
+    WebWorld w;
+    w.show(cases[0].html);
+    EXPECT_EQ(w.recorder->events, (Events{"start", "fail -1103"}));
+    w.recorder->events.clear();
+    w.show(cases[2].html);
+    EXPECT_EQ(w.recorder->events, (Events{"start", "fail -1017"}));
+}
+
+// Each bound reached, by a page that is styled and laid out. (How long the largest of them takes
+// the app, against the page's budget, is measured by bench_web_page: the checked test build is
+// several times slower.)
+TEST(PageStyles, PagesAtTheBoundsAreStyledAndLaidOut) {
+    struct Case {
+        const char* name;
+        std::string html;
+    };
+    const Case cases[] = {
+        // html, head, style and body, and 1,996 paragraphs, tried with 500 selectors each.
+        {"selectors times elements", styled(classRules(500), repeated("<p class='c7'>x</p>", 1996))},
+        {"32 steps", styled("html>body>" + repeated("div>", 29) + "p{color:red}", repeated("<div>", 29) + "<p>x</p>")},
+        {"8 brackets", styled("p" + nestedText(8, ":not(", "a", ")") + "{color:red}", repeated("<p>x</p>", 100))},
+        {"@media rules 4 deep", styled(nestedText(4, "@media screen{", "p{color:red}", "}"), "<p>x</p>")},
+        {"256 @media rules", styled(repeated("@media screen{p{color:red}}", 256), repeated("<p>x</p>", 100))},
+        {"declarations kept for 1,000 selectors",
+         styled(".n0" + repeated(",.n1", 999) + "{" + repeated("color:red;", 409) + "}", repeated("<p>x</p>", 100))},
+    };
+    for (const Case& c : cases) {
+        WebWorld w;
+        auto made = platform::HtmlPage::create(c.html, "", {}, {.layoutSeconds = 60});
+        ASSERT_NE(made.document, nullptr) << c.name << ": " << made.error;
+        EXPECT_TRUE(made.document->layout(320).has_value()) << c.name;
+    }
+}
+
+// Matching that the bounds let through but that would run for minutes (each descendant step
+// tried at every ancestor) stops at the page's budget, as does any styling given no time.
+TEST(PageStyles, StylingPastThePagesBudgetIsRefused) {
+    WebWorld w;
+    const std::string explosive =
+        styled("span " + repeated("div ", 20) + "p{color:red}", repeated("<div>", 60) + "<p>x</p>");
+    auto made = platform::HtmlPage::create(explosive, "", {}, {.layoutSeconds = 0.05});
+    EXPECT_EQ(made.document, nullptr);
+    EXPECT_EQ(made.error, "the page takes too long to style");
+
+    made = platform::HtmlPage::create(styled("p{color:red}", "<p>x</p>"), "", {}, {.layoutSeconds = 0});
+    EXPECT_EQ(made.error, "the page takes too long to style");
+
+    // The web view meets it as a page it cannot show.
+    platform::HtmlPage::installEngine({.layoutSeconds = 0});
+    w.show(styled("p{color:red}", "<p>x</p>"));
+    EXPECT_EQ(w.recorder->events, (Events{"start", "fail -1017"}));
+}
+
+// What the engine's parser would search the rest of the sheet for, again and again (comments, a
+// stray brace, a brace in a string) or read by recursion (@media in @media), is written so that it
+// reads the sheet in one pass; what it counts is counted as it would count it.
+TEST(PageStyles, StyleSheetsAreWrittenForTheEngineToReadInOnePass) {
+    struct Case {
+        std::string css;
+        std::string written;
+        std::size_t selectors;
+    };
+    const Case cases[] = {
+        {"p{color:red}", "p{color:red}", 1},
+        {" h1 , h2 { color : red ; margin:0 } ", "h1 , h2{color : red;margin:0}", 2},
+        {"/* a */p/**/{color:/* b */red}", "p{color:red}", 1},
+        {"di/**/v{}", "div{}", 1},
+        {"//**/*x*/p{}", "p{}", 1},
+        {"p{} /* never closed p{color:red}", "p{}", 1},
+        {repeated("/**/", 100000) + "p{}", "p{}", 1},
+        {repeated("}", 20000) + "p{}", "p{}", 1},
+        {"p{content:'}';color:red}q{}", "p{color:red}q{}", 2},
+        {"a[title='{']{color:red}p{}", "p{}", 1},
+        {"p{color:red;x{y:z}}q{}", "p{color:red}q{}", 2},
+        {"@import url(a.css);@charset 'x';p{}", "p{}", 1},
+        {"@font-face{font-family:x;src:url(x)}p{}", "p{}", 1},
+        {"@media screen and (max-width:400px){p{color:red}}q{}", "@media screen and (max-width:400px){p{color:red}}q{}",
+         2},
+        {"@MEDIA print{p{}", "@media print{p{}}", 1},
+        {"p{color:red", "", 0},
+        {"p,", "", 0},
+    };
+    for (const Case& c : cases) {
+        platform::web::StyleLoad load;
+        EXPECT_EQ(platform::web::readableStyleSheet(c.css, load), c.written) << c.css.substr(0, 40);
+        EXPECT_EQ(load.selectors, c.selectors) << c.css.substr(0, 40);
+    }
+    platform::web::StyleLoad load;
+    platform::web::readableStyleSheet("div > p a, ul li:not(:not(.x)), p[title=\"a,b c\"] {}", load);
+    EXPECT_EQ(load.selectors, 4u) << "the engine splits at every comma";
+    EXPECT_EQ(load.longestSelector, 3);
+    EXPECT_EQ(load.deepestSelector, 2);
+}
+
+struct Frame {
+    std::shared_ptr<platform::HtmlPage> page;
+    std::shared_ptr<platform::Bitmap> bitmap = platform::Bitmap::create(640, 1008);
+
+    void draw(double top) {
+        bitmap->draw([&](cairo_t* cr) {
+            cairo_scale(cr, 2, 2);
+            cairo_translate(cr, 0, -top);
+            page->draw(cr, {0, top, 320, 504}, nullptr);
+        });
+    }
+};
+
+// Text as long as a page without a space: each piece is cut to a size that shapes quickly, laid
+// out on lines of its own, shaped once and drawn from what was shaped however often the page is
+// drawn.
+TEST(PageText, LongRunsOfTextAreDrawnFromPiecesShapedOnce) {
+    struct Case {
+        const char* name;
+        std::string html;
+    };
+    const Case cases[] = {
+        {"1.3 MB of right-to-left text", "<p dir='rtl'>" + repeated("שלום", 162500) + "</p>"},
+        {"a page of NUL bytes", "<p>" + std::string(1900000, '\0') + "</p>"},
+        {"a flood of combining marks", "<p>a" + repeated("\xCC\x81", 900000) + "</p>"},
+        {"ideographs the engine keeps in words", "<p>" + repeated("\xE4\x80\x80", 210000) + "</p>"},
+    };
+    for (const Case& c : cases) {
+        WebWorld w;
+        // Pages of megabytes of text take the test build, with its checked memory, longer to read
+        // than the page's budget: what is tested here is the drawing.
+        auto made = platform::HtmlPage::create(c.html, "", {}, {.layoutSeconds = 60});
+        ASSERT_NE(made.document, nullptr) << c.name << ": " << made.error;
+        Frame frame{std::static_pointer_cast<platform::HtmlPage>(made.document)};
+        auto size = frame.page->layout(320);
+        ASSERT_TRUE(size.has_value()) << c.name;
+        EXPECT_GT(size->height, 100 * 16) << c.name << ": a line for each piece";
+        frame.draw(0);
+        const std::size_t shaped = frame.page->textShapings();
+        // Each piece is one of a few, shaped once for the layout or the first frame that drew it.
+        EXPECT_LE(shaped, 4u) << c.name;
+        frame.draw(0);
+        frame.draw(size->height / 2);
+        frame.draw(0);
+        EXPECT_EQ(frame.page->textShapings(), shaped) << c.name << ": frames draw what was shaped";
+    }
+}
+
+// A page of ordinary text: each word is shaped once, whether the layout or a frame met it first,
+// and frames over what was drawn before shape nothing.
+TEST(PageText, AFrameDrawnAgainShapesNothing) {
+    WebWorld w;
+    std::string words;
+    for (int i = 0; i < 400; ++i) words += "word" + std::to_string(i) + " 字 ";
+    auto made = platform::HtmlPage::create("<p>" + words + "</p>", "", {});
+    Frame frame{std::static_pointer_cast<platform::HtmlPage>(made.document)};
+    ASSERT_TRUE(frame.page->layout(320).has_value());
+    frame.draw(0);
+    const std::size_t shaped = frame.page->textShapings();
+    EXPECT_LE(shaped, 400u + 2) << "the words, a space and an ideograph, each once at most";
+    frame.draw(0);
+    EXPECT_EQ(frame.page->textShapings(), shaped);
+}
+
+// Lines on top of one another put a whole page in one screen: a frame draws the first of its pieces
+// as far as a frame may, shaping no more than it draws.
+TEST(PageText, AFrameOfAPageStackedIntoOneScreenDrawsNoMoreThanAFramesWorth) {
+    WebWorld w;
+    std::string words;
+    for (int i = 0; i < 20000; ++i) words += "w" + std::to_string(i) + " ";
+    const std::string html = "<p style='line-height:0;margin:0'>" + words + "</p>";
+    // A first page of the same words leaves their widths known, so that the second shapes only what
+    // its frame draws.
+    auto first = platform::HtmlPage::create(html, "", {}, {.layoutSeconds = 60});
+    ASSERT_TRUE(first.document->layout(320).has_value());
+    auto made = platform::HtmlPage::create(html, "", {}, {.layoutSeconds = 60});
+    Frame frame{std::static_pointer_cast<platform::HtmlPage>(made.document)};
+    ASSERT_TRUE(frame.page->layout(320).has_value());
+    EXPECT_EQ(frame.page->textShapings(), 0u);
+    frame.draw(0);
+    EXPECT_EQ(frame.page->textShapings(), std::size_t(platform::HtmlContainer::kMaxDrawsPerFrame - 1))
+        << "the page's background, then words";
+}
+
+}  // namespace
