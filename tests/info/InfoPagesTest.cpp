@@ -166,7 +166,7 @@ TEST(MessagePage, APageTheWebViewRefusesShowsTheFailureToastAndLogsWhy) {
         Pages w;
         std::vector<std::string> logged;
         platform::Log::setSink([&](const std::string& line) { logged.push_back(line); });
-        platform::HtmlPage::installEngine({.layoutSeconds = c.budget});
+        platform::HtmlPage::installEngine({.layoutSeconds = c.budget, .scripts = {}});
         auto page = w.openMessage(InfoWorld::messages({301}));
         w.app.answer(InfoWorld::kNotice, InfoWorld::page(c.html));
         EXPECT_EQ(w.app.toastTexts(), std::vector<std::string>{"读取消息详情失败"});
