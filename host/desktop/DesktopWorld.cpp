@@ -4,6 +4,7 @@
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "host/desktop/NetworkSwitch.h"
@@ -39,33 +40,34 @@ void say(FILE* to, const std::string& line) {
 }
 
 // The sandbox's log, from its threads. The SMS codes it "sends" always show on standard output,
-// since they are how a person logs in by SMS; the rest only with --verbose, on standard error.
-// Lines of the sandbox's start wait until its address has been announced, which comes first.
+// since they are how a person logs in by SMS, and its warnings always on standard error; the rest
+// only with --verbose, on standard error. Lines of the sandbox's start wait until its address has
+// been announced, which comes first.
 class SandboxLog {
 public:
     explicit SandboxLog(bool verbose) : verbose_(verbose) {}
 
-    void line(const std::string& text) {
+    void line(const std::string& text, bool warning = false) {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!open_) return held_.push_back(text);
-        write(text);
+        if (open_) write(text, warning);
+        else held_.emplace_back(text, warning);
     }
     void open() {
         std::lock_guard<std::mutex> lock(mutex_);
         open_ = true;
-        for (const auto& text : held_) write(text);
+        for (const auto& [text, warning] : held_) write(text, warning);
         held_.clear();
     }
 
 private:
-    void write(const std::string& text) {
+    void write(const std::string& text, bool warning) {
         if (text.rfind("SMS ", 0) == 0) say(stdout, "sandbox: " + text);
-        else if (verbose_) say(stderr, "sandbox: " + text);
+        else if (warning || verbose_) say(stderr, "sandbox: " + text);
     }
     const bool verbose_;
     std::mutex mutex_;
     bool open_ = false;
-    std::vector<std::string> held_;
+    std::vector<std::pair<std::string, bool>> held_;
 };
 
 // A line for an outside address the app opened: a call names its number.
@@ -93,6 +95,7 @@ DesktopWorld::DesktopWorld(const Options& options) : headless_(options.headless)
         auto log = std::make_shared<SandboxLog>(options.verbose);
         sandbox::SandboxOptions sandboxOptions;
         sandboxOptions.logger = [log](const std::string& line) { log->line(line); };
+        sandboxOptions.warnings = [log](const std::string& line) { log->line(line, true); };
         // Nothing would read a file in a home removed at exit, and writing it means hashing every
         // demo courier's password.
         if (!options.temporaryHome) sandboxOptions.stateFile = sandboxStateFile(options.home);
@@ -137,7 +140,13 @@ std::optional<std::string> DesktopWorld::banner() const {
 }
 
 DesktopWorld::~DesktopWorld() {
-    // The app and its clients go first; the server they talk to last.
+    // The HTTP client, the reachability monitor and the simulated position post to the process's
+    // run loop until they go, the client from its own thread and with a request still unanswered
+    // too: the world lets go of them first, so that the process ends them while its loop stands.
+    // The server they talk to goes last.
+    network_.reset();
+    reachability_.reset();
+    location_.reset();
     process_.reset();
     if (sandbox_) sandbox_->stop();
 }

@@ -74,6 +74,8 @@ private:
     std::unique_ptr<sandbox::SandboxServer> sandbox_;  // declared before the app: it outlives the app's clients
     platform::Settings settings_;
     std::unique_ptr<platform::Process> process_;
+    // The process's own services, held for the world's keys; they post to its loop, so the
+    // destructor lets go of them before the process.
     std::shared_ptr<NetworkSwitch> network_;
     std::shared_ptr<platform::HostReachability> reachability_;
     std::shared_ptr<platform::SimulatedLocation> location_;

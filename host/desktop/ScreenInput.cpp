@@ -253,6 +253,7 @@ bool ScreenInput::reaches(const std::shared_ptr<Window>& w, const std::shared_pt
 bool ScreenInput::showsText(const std::string& text) {
     if (world_.isBackground()) return false;
     if (auto layout = alertLayout()) {
+        if (layout->title() == text || layout->message() == text) return true;
         const auto& buttons = layout->buttons();
         if (std::any_of(buttons.begin(), buttons.end(), [&](const auto& b) { return b.title == text; })) return true;
     }

@@ -41,7 +41,7 @@ public:
     // that title of the alert or sheet that is up; false when there is none.
     bool tapText(const std::string& text);
     // Whether a view showing exactly `text` is on screen, also under an alert or another view
-    // that covers it, or the alert or sheet that is up has a button of that title.
+    // that covers it, or the alert or sheet that is up has that title, message or button title.
     bool showsText(const std::string& text);
     // Why tapText(text) found nothing to tap, for people: what covers the text (a toast, a busy
     // overlay, an alert) or that it is not on screen, and the texts that are.

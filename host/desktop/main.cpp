@@ -23,7 +23,10 @@ int main(int argc, char** argv) {
         std::printf("%s", DesktopOptions::usage(argv[0]).c_str());
         return 0;
     }
+    // A write that meets a closed pipe or the file-size limit fails and is handled as a failed
+    // write rather than ending the app.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         HomeFolder home(options->home, options->headless);
         if (auto status = home.watchOverRun()) return *status;

@@ -51,13 +51,14 @@ int main(int argc, char** argv) {
     if (!havePort) return usage(argv[0]);
 
     // The server's threads inherit the mask, so only sigwait below sees these; a client that
-    // goes away must not end the process either.
+    // goes away, or a write past the file-size limit, must not end the process either.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 
     sandbox::SandboxServer server(options);
     if (!server.start()) {

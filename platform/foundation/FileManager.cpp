@@ -5,11 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
-#include <fstream>
+#include <cstdint>
 #include <mutex>
-#include <sstream>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 
 namespace platform {
@@ -38,10 +39,6 @@ bool FileManager::createDirectory(const Path& path) {
     return fs::is_directory(path, ec);
 }
 
-FileManager::Path FileManager::temporaryPathFor(const Path& path) {
-    return path.parent_path() / ("." + path.filename().string() + ".tmp");
-}
-
 namespace {
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -63,40 +60,120 @@ void syncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
+// A temporary file of writeAtomically for a file named `name`: "." name "." six letters or digits
+// ".tmp", as mkostemps makes them.
+constexpr std::size_t kUniqueLetters = 6;
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
+std::string temporaryTemplate(const std::string& name) {
+    return "." + name + "." + std::string(kUniqueLetters, 'X') + std::string(kTemporarySuffix);
+}
+
+bool isTemporaryFor(const std::string& name, std::string_view entry) {
+    const std::string head = "." + name + ".";
+    if (entry.size() != head.size() + kUniqueLetters + kTemporarySuffix.size()) return false;
+    if (!entry.starts_with(head) || !entry.ends_with(kTemporarySuffix)) return false;
+    for (char c : entry.substr(head.size(), kUniqueLetters))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// What a write cut short (a crash, the power) left beside `path`.
+void removeLeftovers(const fs::path& path) {
+    const std::string name = path.filename().string();
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (isTemporaryFor(name, it->path().filename().string())) ::unlink(it->path().c_str());
+}
+
+bool failed(std::error_code& error, int code) {
+    error.assign(code, std::generic_category());
+    return false;
+}
+
 }  // namespace
 
 bool FileManager::writeAtomically(const Path& path, std::string_view bytes, unsigned mode) {
-    if (path.filename().empty()) return false;
-    if (!path.parent_path().empty() && !createDirectory(path.parent_path())) return false;
-    Path temp = temporaryPathFor(path);
-    // One temporary name per file keeps a crash from leaving litter behind; the lock keeps two
-    // threads writing the same file from sharing it.
+    std::error_code error;
+    if (writeAtomically(path, bytes, mode, error)) return true;
+    Log::line("could not write " + path.string() + " (" + error.message() + "); it keeps what it held");
+    return false;
+}
+
+bool FileManager::writeAtomically(const Path& path, std::string_view bytes, unsigned mode, std::error_code& error) {
+    error.clear();
+    if (path.filename().empty()) return failed(error, EINVAL);
+    const Path folder = path.parent_path();
+    if (!folder.empty()) {
+        fs::create_directories(folder, error);
+        if (error) return false;
+        if (!fs::is_directory(folder, error)) return error ? false : failed(error, ENOTDIR);
+    }
+    std::string temp = (folder / temporaryTemplate(path.filename().string())).string();
+    // The process's writes take turns, so that removing what an earlier write left behind never
+    // takes the temporary file of one still under way.
     static std::mutex writing;
     std::lock_guard lock(writing);
-    // A stale temporary file from an interrupted write is replaced; O_NOFOLLOW keeps a planted
-    // link from redirecting the write.
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode & 07777);
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, mode & 07777) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
+    int fd = ::mkostemps(temp.data(), static_cast<int>(kTemporarySuffix.size()), O_CLOEXEC);
+    if (fd < 0) return failed(error, errno);
+    // A full disk or a file-size limit may show at any of these steps (a network file system's
+    // only at the close): each one's failure is the write's.
+    int code = 0;
+    if (::fchmod(fd, mode & 07777) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0) code = errno;
+    if (::close(fd) != 0 && code == 0) code = errno;
+    if (code == 0 && ::rename(temp.c_str(), path.c_str()) != 0) code = errno;
+    if (code != 0) {
         ::unlink(temp.c_str());
-        return false;
+        return failed(error, code);
     }
-    syncFolder(path.parent_path());
+    syncFolder(folder);
+    removeLeftovers(path);
     return true;
 }
 
 std::optional<std::string> FileManager::readFile(const Path& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(buffer).str();
+    std::error_code error;
+    return readFile(path, error);
+}
+
+std::optional<std::string> FileManager::readFile(const Path& path, std::error_code& error, std::uint64_t maxBytes) {
+    error.clear();
+    // Not held up by a pipe or a device standing at the name: only a regular file is read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        failed(error, errno);
+        return std::nullopt;
+    }
+    std::string bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        failed(error, errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        failed(error, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    } else if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        failed(error, EFBIG);
+    } else {
+        // One byte past the bound tells a file that grew since it was measured.
+        const std::uint64_t wanted = maxBytes == UINT64_MAX ? maxBytes : maxBytes + 1;
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+        char chunk[64 * 1024];
+        while (bytes.size() < wanted) {
+            const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, wanted - bytes.size()));
+            ssize_t n = ::read(fd, chunk, room);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                failed(error, errno);
+                break;
+            }
+            if (n == 0) break;
+            bytes.append(chunk, static_cast<std::size_t>(n));
+        }
+        if (!error && bytes.size() > maxBytes) failed(error, EFBIG);
+    }
+    ::close(fd);
+    if (error) return std::nullopt;
+    return bytes;
 }
 
 std::vector<std::string> FileManager::contentsOfDirectory(const Path& folder) {
@@ -114,13 +191,27 @@ bool FileManager::removeItem(const Path& path) {
     return !fs::exists(fs::symlink_status(path, ec));
 }
 
-FileManager::Path FileManager::asidePath(const Path& path) {
+FileManager::Path FileManager::asidePath(const Path& path, int earlier) {
     auto aside = path;
     aside += ".unreadable";
+    if (earlier > 0) aside += "." + std::to_string(earlier);
     return aside;
 }
 
 bool FileManager::moveAside(const Path& path, std::error_code& error) {
+    error.clear();
+    auto isFile = [](const Path& at) {
+        std::error_code ec;
+        return fs::is_regular_file(fs::symlink_status(at, ec));
+    };
+    // The places from the latest on that hold copies: those move one back, into the first free
+    // place, or over the oldest when none is free.
+    int taken = 0;
+    while (taken < kKeptAside && isFile(asidePath(path, taken))) ++taken;
+    for (int place = std::min(taken, kKeptAside - 1); place >= 1; --place) {
+        fs::rename(asidePath(path, place - 1), asidePath(path, place), error);
+        if (error) return false;
+    }
     fs::rename(path, asidePath(path), error);
     return !error;
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace platform {
@@ -26,22 +27,36 @@ public:
     // Creates `path` and its missing parents; true when it exists as a folder afterwards.
     static bool createDirectory(const Path& path);
 
-    // Writes `bytes` to a temporary file beside `path`, fsyncs it, gives it `mode`, and renames it
-    // over `path` (then fsyncs the folder). A crash at any point leaves either the old file or the
-    // new one, whole. Missing parent folders are created.
+    // Writes `bytes` to a temporary file of its own beside `path` (a new name, created exclusively,
+    // so that nothing left or planted at a name can redirect or block the write), fsyncs it, gives
+    // it `mode`, and renames it over `path` (then fsyncs the folder). A crash at any point leaves
+    // either the old file or the new one, whole; a failure leaves the old one and no temporary
+    // file, and says why in `error`. Missing parent folders are created. Temporary files that an
+    // earlier write of `path` left behind when it was cut short are removed after a write that
+    // lands.
+    static bool writeAtomically(const Path& path, std::string_view bytes, unsigned mode, std::error_code& error);
+    // The same for callers that say nothing of a failure themselves: it is logged here, with why.
     static bool writeAtomically(const Path& path, std::string_view bytes, unsigned mode = 0644);
-    // The temporary file writeAtomically uses for `path` (a stale one is simply replaced).
-    static Path temporaryPathFor(const Path& path);
     static std::optional<std::string> readFile(const Path& path);
+    // The same, saying why in `error` when it fails: no_such_file_or_directory when nothing is
+    // there, file_too_large when it holds more than `maxBytes` (nothing past that is read), else
+    // what stopped it (no descriptor left, no permission, not a regular file, an I/O error).
+    static std::optional<std::string> readFile(const Path& path, std::error_code& error,
+                                               std::uint64_t maxBytes = UINT64_MAX);
 
     // Names (not paths) in `folder`, sorted; empty when it is missing or not a folder.
     static std::vector<std::string> contentsOfDirectory(const Path& folder);
     // Removes a file or a folder with everything in it; true when nothing is left at `path`.
     static bool removeItem(const Path& path);
-    // Where moveAside puts a file: beside it, ".unreadable" added to its name.
-    static Path asidePath(const Path& path);
-    // Moves a file that cannot be read to asidePath (over an earlier one there), so that what it held
-    // stays for people while a fresh one takes its place; false, with `error` set, when it cannot.
+    // How many unreadable copies of one file moveAside keeps: the latest and those before it.
+    static constexpr int kKeptAside = 3;
+    // Where moveAside puts a file: beside it, ".unreadable" added to its name; `earlier` copies
+    // before that one get ".unreadable.1", ".unreadable.2" and so on.
+    static Path asidePath(const Path& path, int earlier = 0);
+    // Moves a file that cannot be read to asidePath, so that what it held stays for people while a
+    // fresh one takes its place. The copies set aside before move one place back first (the
+    // oldest of kKeptAside goes); only files move, so anything else in one of those places stops
+    // the move rather than being replaced. False, with `error` set, when it cannot move.
     static bool moveAside(const Path& path, std::error_code& error);
 
     static std::optional<std::uint64_t> fileSize(const Path& path);

@@ -359,26 +359,10 @@ std::optional<Json> parse(std::string_view bytes, std::string& problem) {
 }  // namespace
 
 bool PropertyList::isPropertyList(const Json& value, int level) {
-    // Walked without recursion: a value built in code may nest as deep as memory allows.
-    std::vector<std::pair<const Json*, int>> pending{{&value, level}};
-    while (!pending.empty()) {
-        auto [v, depth] = pending.back();
-        pending.pop_back();
-        switch (v->type()) {
-            case Json::value_t::object:
-            case Json::value_t::array:
-                if (depth >= kMaxNesting) return false;
-                for (const auto& item : *v) pending.emplace_back(&item, depth + 1);
-                break;
-            case Json::value_t::null:
-            case Json::value_t::discarded: return false;
-            case Json::value_t::number_float:
-                if (!std::isfinite(v->get<double>())) return false;
-                break;
-            default: break;
-        }
-    }
-    return true;
+    return nestsAtMost(value, kMaxNesting - level, [](const Json& v) {
+        if (v.is_null() || v.is_discarded()) return false;
+        return !v.is_number_float() || std::isfinite(v.get<double>());
+    });
 }
 
 std::optional<std::string> PropertyList::toXml(const Json& value) {
@@ -401,17 +385,17 @@ std::optional<Json> PropertyList::fromData(std::string_view bytes) {
 
 PropertyList::Contents PropertyList::read(const std::filesystem::path& path, std::uint64_t maxBytes) {
     Contents contents;
-    if (!FileManager::fileExists(path)) return contents;
-    if (auto size = FileManager::fileSize(path); size && *size > maxBytes) {
+    std::error_code error;
+    auto bytes = FileManager::readFile(path, error, maxBytes);
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) return contents;
+    if (error == std::errc::file_too_large) {
         contents.problem = "it is larger than " + std::to_string(maxBytes) + " bytes";
-        return contents;
+    } else if (!bytes) {
+        contents.problem = "it cannot be read as a file: " + error.message();
+        contents.notRead = true;
+    } else {
+        contents.value = parse(*bytes, contents.problem);
     }
-    auto bytes = FileManager::readFile(path);
-    if (!bytes) {
-        contents.problem = "it cannot be read as a file";
-        return contents;
-    }
-    contents.value = parse(*bytes, contents.problem);
     return contents;
 }
 

@@ -28,8 +28,12 @@ public:
     struct Contents {
         std::optional<Json> value;  // none when the file is missing or cannot be read
         std::string problem;        // why a file that is there cannot be read, for the log
+        // The file is there but could not be opened or read (no descriptor left, no permission,
+        // an I/O error, not a regular file): what it holds is not known, and may read well later.
+        // Without this, a problem means it was read and is no property list, or is past the bound.
+        bool notRead = false;
     };
-    // Reads a property-list file of at most `maxBytes`; a larger one is not read at all.
+    // Reads a property-list file of at most `maxBytes`; nothing past that is read.
     static Contents read(const std::filesystem::path& path, std::uint64_t maxBytes);
     // Reads a property-list file; nullopt when missing, unreadable or malformed.
     static std::optional<Json> readFile(const std::filesystem::path& path);

@@ -131,6 +131,13 @@ std::string validUtf8(std::string_view s) {
     return out;
 }
 
+std::string cutText(std::string_view s, std::size_t maxBytes) {
+    if (s.size() <= maxBytes) return std::string(s);
+    std::size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+    return std::string(s.substr(0, end)) + "\u2026";
+}
+
 std::size_t utf16Length(std::string_view s) {
     std::size_t units = 0;
     for (std::size_t i = 0; i < s.size();) units += decodeUtf8(s, i) >= 0x10000 ? 2 : 1;

@@ -22,6 +22,10 @@ std::string toUtf8(std::u16string_view utf16);  // a lone surrogate becomes U+FF
 std::string validUtf8(std::string_view utf8);
 bool isValidUtf8(std::string_view utf8);
 
+// `utf8` as it is when it holds at most `maxBytes` bytes; otherwise its first characters that fit
+// in `maxBytes` (cut at the start of a character, never inside one), then "…".
+std::string cutText(std::string_view utf8, std::size_t maxBytes);
+
 // Length in UTF-16 units ("a中😀" is 4).
 std::size_t utf16Length(std::string_view utf8);
 

@@ -26,6 +26,13 @@ std::filesystem::path UserDefaults::unreadableFile() const { return FileManager:
 void UserDefaults::load() {
     auto stored = PropertyList::read(file_, kMaxFileBytes);
     std::string problem = std::move(stored.problem);
+    if (stored.notRead) {
+        // Nothing is known of what it holds, the session perhaps: it stays where it is.
+        keepFile_ = true;
+        Log::line("the user defaults in " + file_.string() + " cannot be read (" + problem +
+                  "): started empty; the file is left as it is and nothing is written over it in this run");
+        return;
+    }
     if (stored.value) {
         if (!stored.value->is_object()) {
             problem = "it is not a dictionary";
@@ -143,15 +150,27 @@ std::optional<std::string> UserDefaults::dataForKey(std::string_view key) const 
 bool UserDefaults::write() {
     if (keepFile_) return false;
     auto xml = PropertyList::toXml(values_);
-    if (!xml) return false;
-    if (xml->size() > kMaxFileBytes) {
+    if (!xml) {
+        failedToWrite("no property list", "they are no property list");
+    } else if (xml->size() > kMaxFileBytes) {
         // Written, it would read back as unreadable and be set aside, session and all.
-        Log::line("the user defaults were not written to " + file_.string() + ": " + std::to_string(xml->size()) +
-                  " bytes, past the " + std::to_string(kMaxFileBytes) + " that are read back");
-        return false;
+        failedToWrite("too large", std::to_string(xml->size()) + " bytes, past the " + std::to_string(kMaxFileBytes) +
+                                       " that are read back");
+    } else if (std::error_code error; !FileManager::writeAtomically(file_, *xml, 0600, error)) {
+        failedToWrite(error.message(), error.message());
+    } else {
+        dirty_ = false;
+        failure_.clear();
     }
-    if (FileManager::writeAtomically(file_, *xml, 0600)) dirty_ = false;
     return !dirty_;
+}
+
+void UserDefaults::failedToWrite(const std::string& cause, const std::string& detail) {
+    // Every setter tries again while the cause lasts: one line for it, another when it changes.
+    if (cause == failure_) return;
+    failure_ = cause;
+    Log::line("the user defaults were not written to " + file_.string() + " (" + detail +
+              "): the file keeps what it held, and the app goes on with what it holds in memory");
 }
 
 bool UserDefaults::synchronize() { return dirty_ ? write() : true; }

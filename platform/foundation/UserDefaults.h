@@ -16,9 +16,14 @@ namespace platform {
 // atomically with mode 0600) takes the changes once at the end of the run-loop turn that made
 // them, so a burst of changes costs one write; synchronize() writes at once, and what is still
 // waiting when the store goes is written then. A change that stores what is already there is no
-// change. A file that cannot be read (corrupt, truncated, not a dictionary, or past the caps
-// below) is moved aside to <file>.unreadable (replacing an older one) and the store starts empty;
-// the log says so. Should it not move, it is left as it is and nothing is written over it.
+// change. A file that was read and cannot be used (corrupt, truncated, not a dictionary, or past
+// the caps below) is moved aside to <file>.unreadable (FileManager::moveAside, which keeps a few
+// before it) and the store starts empty; the log says so. Should it not move, or should the file
+// not open at all (no descriptor left, no permission), it is left as it is, the store starts
+// empty, and nothing is written over the file in this run. A write that fails (a full disk, a
+// file-size limit, a read-only folder) leaves the file as it was; the store goes on with what it
+// holds in memory, tries again at the next change or synchronize(), and the log says so once
+// for each cause in a row.
 class UserDefaults {
 public:
     // What a file may hold to be read: every change writes it whole, so a file past these would
@@ -76,9 +81,12 @@ private:
     void setAside(const std::string& problem);
     bool write();
     void changed();
+    void failedToWrite(const std::string& cause, const std::string& detail);
     std::filesystem::path file_;
     // A file that could not be read, nor moved aside: kept as it is, never written over.
     bool keepFile_ = false;
+    // Why the last write failed, already in the log; empty after a write that landed.
+    std::string failure_;
     Json values_ = Json::object();
     bool dirty_ = false;
     bool writeScheduled_ = false;

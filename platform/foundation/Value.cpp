@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
+
+#include "platform/foundation/Text.h"
 
 namespace platform {
 
@@ -114,13 +118,7 @@ std::string quotedIfNeeded(const std::string& s) {
 class Describer {
 public:
     std::string take() && {
-        if (full_) {
-            // Cut at the start of a character rather than inside one.
-            std::size_t end = kMaxDescriptionLength;
-            while (end > 0 && (static_cast<unsigned char>(out_[end]) & 0xC0) == 0x80) --end;
-            out_.resize(end);
-            out_ += "\u2026";
-        }
+        if (full_) return cutText(out_, kMaxDescriptionLength);
         return std::move(out_);
     }
 
@@ -193,10 +191,26 @@ bool nestsAtMost(std::string_view text, int maxDepth) {
 
 }  // namespace
 
+bool nestsAtMost(const Json& value, int levels, const std::function<bool(const Json&)>& accept) {
+    std::vector<std::pair<const Json*, int>> pending{{&value, 1}};
+    while (!pending.empty()) {
+        auto [v, level] = pending.back();
+        pending.pop_back();
+        if (accept && !accept(*v)) return false;
+        if (!v->is_structured()) continue;
+        if (level > levels) return false;
+        for (const auto& item : *v) pending.emplace_back(&item, level + 1);
+    }
+    return true;
+}
+
 std::optional<Json> parseJson(std::string_view text, int maxDepth) {
     // A text nested too deep is refused before it is parsed, so it never becomes a deep tree, and
     // the parse itself runs without a check on every value it reads.
     if (!nestsAtMost(text, maxDepth)) return std::nullopt;
+    // The parser takes a NUL byte for the end of the text and passes over whatever follows it; JSON
+    // holds none anywhere, not even inside a text.
+    if (text.find('\0') != std::string_view::npos) return std::nullopt;
     Json parsed = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) return std::nullopt;
     return parsed;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,11 @@ constexpr int kMaxJsonDepth = 64;
 // objects. The depth is read from the text before it is parsed, so a hostile text never becomes a
 // deep tree.
 std::optional<Json> parseJson(std::string_view text, int maxDepth = kMaxJsonDepth);
+// Whether the arrays and objects of a value already built nest at most `levels` deep (a root array
+// or object is one level; a leaf alone, none), and `accept`, when given, takes every value in it.
+// Walked without recursion and no deeper than `levels`: a value built in code may nest as deep as
+// memory allows, and every printing, copying or storing of it would recurse as deep.
+bool nestsAtMost(const Json& value, int levels, const std::function<bool(const Json&)>& accept = nullptr);
 
 // Member of an object, or nullptr when `object` is absent, not an object, or has no such key.
 const Json* lookup(const Json* object, std::string_view key);

@@ -237,7 +237,10 @@ void CrashSignalRecord::write(int signal, int slot, void* const* frames, int cou
 
     // A record that did not fit is not written: a cut file would only be unreadable.
     if (out.length < out.capacity) {
-        int fd = ::open(gTemporary[slot], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        // The slot's own name, made anew: whatever was left or planted there (a link, a stale
+        // file) is removed, never followed or written through.
+        ::unlink(gTemporary[slot]);
+        int fd = ::open(gTemporary[slot], O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0) {
             bool whole = writeWhole(fd, out.data, out.length) && ::fsync(fd) == 0;
             ::close(fd);

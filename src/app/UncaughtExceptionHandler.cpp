@@ -16,6 +16,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Text.h"
@@ -30,6 +31,17 @@ constexpr int kExceptionSkippedFrames = 4;
 // The signal handler and the kernel's hand-over frame, when the faulting frame cannot be found.
 constexpr int kSignalSkippedFrames = 2;
 constexpr const char* kDateFormat = "yyyy-MM-dd HH:mm:ss";
+// What one crash may put in its record, so that the record always fits the bytes the next launch
+// reads, whatever the exception carried; a byte may take five as XML ("&amp;"), and the fields of
+// the device are a few bytes each. Only the exception's own information is not held to a size: it
+// is left out of a record that it would take past the bound. The reason is held well below what
+// would fit, as every launch reads the record again and the reader's time grows faster than the
+// escaped characters it meets.
+constexpr std::size_t kMaxNameBytes = 4 * 1024;
+constexpr std::size_t kMaxReasonBytes = 32 * 1024;
+constexpr std::size_t kMaxLineBytes = 4 * 1024;
+static_assert(5 * (kMaxNameBytes + kMaxReasonBytes + kLines * kMaxLineBytes) + 64 * 1024 <=
+              UncaughtExceptionHandler::kMaxRecordBytes);
 
 // Process-wide, like the hooks themselves: one counter for every crash entry of the process.
 std::atomic<std::int32_t> gCrashCount{0};
@@ -129,7 +141,13 @@ extern "C" void onCrashSignal(int signal, siginfo_t*, void* context) {
 
 // Whatever an exception carried, the record holds valid UTF-8 only: the next start reads it back
 // and turns it into JSON text, which malformed bytes would make fail at every launch.
-std::string validText(const std::string& text) { return platform::toUtf8(platform::toUtf16(text)); }
+std::string validText(std::string_view text) { return platform::toUtf8(platform::toUtf16(text)); }
+
+// The same, cut to `maxBytes`; only what can be kept is looked at. The one byte more tells a text
+// that is cut; a character split there turns into replacement characters that fall past the cut.
+std::string validText(std::string_view text, std::size_t maxBytes) {
+    return platform::cutText(validText(text.substr(0, maxBytes + 1)), maxBytes);
+}
 
 platform::Json validTexts(const platform::Json& value) {
     if (value.is_string()) return validText(value.get<std::string>());
@@ -144,6 +162,29 @@ platform::Json validTexts(const platform::Json& value) {
         return out;
     }
     return value;
+}
+
+// At most kLines lines of the stack, each cut to kMaxLineBytes; whatever stands in a line's place
+// that is not a text is written as its description.
+platform::Json stackLines(const platform::Json& lines) {
+    platform::Json out = platform::Json::array();
+    if (!lines.is_array()) return out;
+    for (std::size_t i = 0; i < lines.size() && i < static_cast<std::size_t>(kLines); ++i)
+        out.push_back(
+            validText(lines[i].is_string() ? lines[i].get_ref<const std::string&>() : platform::description(lines[i]),
+                      kMaxLineBytes));
+    return out;
+}
+
+void writeRecord(const std::filesystem::path& file, const platform::Json& record) {
+    auto xml = platform::PropertyList::toXml(record);
+    std::error_code error;
+    if (!xml) {
+        platform::Log::line("the crash record was not written to " + file.string() +
+                            ": what the exception carried is no property list");
+    } else if (!platform::FileManager::writeAtomically(file, *xml, 0644, error)) {
+        platform::Log::line("the crash record was not written to " + file.string() + " (" + error.message() + ")");
+    }
 }
 
 [[noreturn]] void raiseAgain(const CrashException& crash) noexcept {
@@ -222,7 +263,7 @@ void UncaughtExceptionHandler::handleException(const CrashException& exception) 
     validateAndSaveCriticalApplicationData();
     if (auto documents = applicationDocumentsDirectory()) {
         // Not a property list (a null in the information): not written, the alert still comes.
-        platform::PropertyList::writeFile(*documents / kRecordFileName, recordFor(exception, platform::now()));
+        writeRecord(*documents / kRecordFileName, recordFor(exception, platform::now()));
     }
     showAlert();
     // The crash has not returned: a nested run keeps the main loop serving everything, so the
@@ -323,13 +364,26 @@ std::optional<std::filesystem::path> UncaughtExceptionHandler::applicationDocume
 platform::Json UncaughtExceptionHandler::recordFor(const CrashException& exception, double now) {
     auto device = platform::Device::current();
     platform::Json record = platform::Json::object();
-    record["name"] = validText(exception.name());
-    if (exception.reason()) record["reason"] = validText(*exception.reason());
-    record["info"] = validTexts(exception.info());
+    record["name"] = validText(exception.name(), kMaxNameBytes);
+    if (exception.reason()) record["reason"] = validText(*exception.reason(), kMaxReasonBytes);
+    platform::Json own = exception.info();
+    const platform::Json* lines = platform::lookup(exception.info(), CrashException::kAddressesKey);
+    if (lines) own.erase(CrashException::kAddressesKey);
+    platform::Json info = validTexts(own);
+    if (lines) info[CrashException::kAddressesKey] = stackLines(*lines);
+    record["info"] = info;
     record["model"] = getCurrentDeviceModel(device->machine());
     record["sysname"] = device->systemName();
     record["sysver"] = device->systemVersion();
     record["date"] = platform::DateFormatter::format(now, kDateFormat);
     record["appver"] = platform::BundleInfo::bundleVersionText;
+    if (auto xml = platform::PropertyList::toXml(record); xml && xml->size() > kMaxRecordBytes) {
+        platform::Log::line("the crash record leaves out the exception's own information: with it the record is " +
+                            std::to_string(xml->size()) + " bytes, past the " + std::to_string(kMaxRecordBytes) +
+                            " that are read back");
+        platform::Json kept = platform::Json::object();
+        if (lines) kept[CrashException::kAddressesKey] = std::move(info[CrashException::kAddressesKey]);
+        record["info"] = std::move(kept);
+    }
     return record;
 }

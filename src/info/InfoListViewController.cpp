@@ -14,16 +14,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Storyboard.h"
+#include "util/ListUnderBars.h"
 #include "util/ShownText.h"
 
 using platform::Json;
-
-namespace {
-
-// On the phone the bars lie over a screen's top.
-constexpr double kBarsHeight = 64;
-
-}  // namespace
 
 void InfoListViewController::setUpBar(const std::string& title) {
     setUpReturnBar(*this, title, &InfoListViewController::leftDrawerButtonPress);
@@ -35,11 +29,7 @@ void InfoListViewController::setUpTable(double top, bool refreshControls) {
     msgTableView = std::make_shared<platform::TableView>(platform::Rect{0, top, 320, height - top});
     msgTableView->setBackgroundColor(platform::Color::rgb255(238, 238, 238));
     msgTableView->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    // A table whose top lies under the bars keeps its first rows out from under them; one that
-    // starts below the bars needs no such room.
-    const double underBars = top < kBarsHeight ? kBarsHeight : 0;
-    msgTableView->setContentInset({underBars, 0, 0, 0});
-    msgTableView->setContentOffset({0, -underBars});
+    keepRowsClearOfBars(*msgTableView);
     auto me = self<InfoListViewController>();
     msgTableView->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(me));
     msgTableView->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(me));

@@ -17,13 +17,13 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Storyboard.h"
+#include "util/ListUnderBars.h"
 
 using platform::Json;
 
 namespace {
 
-// On the phone the bars lie over the list's top; its rows start below them.
-constexpr double kBarsHeight = 64;
+// An iPod lays the list out from under the bars.
 constexpr double kIPodTop = 64;
 
 }  // namespace
@@ -38,8 +38,7 @@ void MyOrderViewController::viewDidLoad() {
         platform::Rect{0, y, 320, std::trunc(device->screenSize().height) - y});
     tableView1->setBackgroundColor(platform::Color::rgba(0.9333, 0.9333, 0.9333, 1));
     tableView1->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    tableView1->setContentInset({kBarsHeight, 0, 0, 0});
-    tableView1->setContentOffset({0, -kBarsHeight});
+    keepRowsClearOfBars(*tableView1);
     tableView1->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(me()));
     tableView1->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(me()));
     platform::addHeaderWithTarget(tableView1, me(), &MyOrderViewController::headerRereshing);

@@ -87,8 +87,8 @@ bool AppConfigManager::writeDictionaryTolist(const Json* dictionary, const std::
     if (!dictionary || !path) return false;
     auto xml = platform::PropertyList::toXml(*dictionary);
     if (!xml) return false;
-    if (ICFileManager::checkAndcreateFolderForFilePath(path)) FileManager::writeAtomically(*path, *xml);
-    return true;
+    // Nothing written is not reported as written.
+    return ICFileManager::checkAndcreateFolderForFilePath(path) && FileManager::writeAtomically(*path, *xml);
 }
 
 std::optional<Json> AppConfigManager::getPropertyFromConfigFile(const std::string& key) {

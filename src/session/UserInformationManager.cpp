@@ -4,7 +4,6 @@
 #include <set>
 #include <stdexcept>
 #include <utility>
-#include <vector>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
@@ -35,20 +34,6 @@ bool keptInRecord(const Json& value) {
     return value.is_number() || value.is_boolean() || value.is_null();
 }
 
-// Walked without recursion, and only as deep as `limit`: a value built in code may nest as deep as
-// memory allows, and printing it would recurse as deep.
-bool nestsDeeperThan(const Json& value, int limit) {
-    std::vector<std::pair<const Json*, int>> pending{{&value, 1}};
-    while (!pending.empty()) {
-        auto [v, depth] = pending.back();
-        pending.pop_back();
-        if (!v->is_structured()) continue;
-        if (depth > limit) return true;
-        for (const auto& item : *v) pending.emplace_back(&item, depth + 1);
-    }
-    return false;
-}
-
 Json listedFields(const Json& data) {
     Json record = Json::object();
     for (const char* field : UserInformationManager::kUserRecordFields)
@@ -66,7 +51,7 @@ UserInformationManager::UserInformationManager() = default;
 
 std::optional<Json> UserInformationManager::userRecord(const Json& data) {
     if (!data.is_object()) return std::nullopt;
-    if (nestsDeeperThan(data, platform::kMaxJsonDepth)) {
+    if (!platform::nestsAtMost(data, platform::kMaxJsonDepth)) {
         platform::Log::line("the user record nests deeper than " + std::to_string(platform::kMaxJsonDepth) +
                             " levels: only the fields the app reads are kept");
         return listedFields(data);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/foundation/Log.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TestProcess.h"
 
 using platform::FileManager;
@@ -44,16 +46,94 @@ TEST_F(FileManagerTest, WritesReadsListsSizesAndRemoves) {
     EXPECT_TRUE(FileManager::contentsOfDirectory(doc).empty());
 }
 
-TEST_F(FileManagerTest, AtomicWriteSetsModeOverAStaleTemporaryFile) {
+TEST_F(FileManagerTest, AtomicWriteSetsModeAndClearsWhatAWriteCutShortLeft) {
     auto path = FileManager::documentsDirectory() / "Exception.plist";
-    auto temp = FileManager::temporaryPathFor(path);
-    ASSERT_TRUE(FileManager::writeAtomically(temp, "stale half record", 0666));
+    auto stale = path.parent_path() / ".Exception.plist.a1B2c3.tmp";
+    ASSERT_TRUE(FileManager::writeAtomically(stale, "stale half record", 0666));
+    // Not a temporary file of this one: left alone.
+    ASSERT_TRUE(FileManager::writeAtomically(path.parent_path() / ".Exception.plist.notes", "mine"));
     ASSERT_TRUE(FileManager::writeAtomically(path, "whole", 0600));
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_FALSE(FileManager::fileExists(temp));
-    EXPECT_EQ(FileManager::contentsOfDirectory(path.parent_path()), (std::vector<std::string>{"Exception.plist"}));
+    EXPECT_EQ(FileManager::contentsOfDirectory(path.parent_path()),
+              (std::vector<std::string>{".Exception.plist.notes", "Exception.plist"}));
+}
+
+// What stops a write is told, the old file stays whole, and nothing is left beside it.
+TEST_F(FileManagerTest, AFailedWriteSaysWhyAndKeepsTheOldFile) {
+    const auto folder = FileManager::documentsDirectory();
+    const auto path = folder / "pf_config.plist";
+    ASSERT_TRUE(FileManager::writeAtomically(path, "old"));
+    std::error_code error;
+    {
+        testing_support::FileSizeLimit limit(4);
+        EXPECT_FALSE(FileManager::writeAtomically(path, "longer than four", 0644, error));
+    }
+    EXPECT_EQ(error, std::errc::file_too_large);
+    {
+        testing_support::NoDescriptorsLeft none;
+        EXPECT_FALSE(FileManager::writeAtomically(path, "new", 0644, error));
+    }
+    EXPECT_EQ(error, std::errc::too_many_files_open);
+    EXPECT_FALSE(FileManager::writeAtomically(folder / "pf_config.plist" / "x", "new", 0644, error));
+    EXPECT_EQ(error, std::errc::not_a_directory) << error.message();
+    // Callers that do not ask why find it in the log.
+    std::vector<std::string> logged;
+    platform::Log::setSink([&](const std::string& line) { logged.push_back(line); });
+    EXPECT_FALSE(FileManager::writeAtomically(folder / "pf_config.plist" / "x", "new"));
+    platform::Log::setSink(nullptr);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("pf_config.plist/x"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find(std::make_error_code(std::errc::not_a_directory).message()), std::string::npos)
+        << logged[0];
+    EXPECT_EQ(FileManager::readFile(path), "old");
+    EXPECT_EQ(FileManager::contentsOfDirectory(folder), std::vector<std::string>{"pf_config.plist"});
+    ASSERT_TRUE(FileManager::writeAtomically(path, "new", 0644, error));
+    EXPECT_FALSE(error);
+}
+
+TEST_F(FileManagerTest, ReadingSaysWhyNothingCameBack) {
+    const auto folder = FileManager::documentsDirectory();
+    ASSERT_TRUE(FileManager::writeAtomically(folder / "a.bin", "12345"));
+    std::error_code error;
+    EXPECT_EQ(FileManager::readFile(folder / "a.bin", error, 5), "12345");
+    EXPECT_FALSE(error);
+    EXPECT_FALSE(FileManager::readFile(folder / "a.bin", error, 4));
+    EXPECT_EQ(error, std::errc::file_too_large);
+    EXPECT_FALSE(FileManager::readFile(folder / "missing", error));
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+    EXPECT_FALSE(FileManager::readFile(folder, error));
+    EXPECT_EQ(error, std::errc::is_a_directory);
+    {
+        testing_support::NoDescriptorsLeft none;
+        EXPECT_FALSE(FileManager::readFile(folder / "a.bin", error));
+    }
+    EXPECT_EQ(error, std::errc::too_many_files_open);
+}
+
+// Each file set aside takes the latest place; those before move back, a few are kept, and
+// something other than a file in one of those places stops the move rather than being replaced.
+TEST_F(FileManagerTest, MovingAsideKeepsTheCopiesBefore) {
+    const auto path = FileManager::documentsDirectory() / "state.json";
+    std::error_code error;
+    for (const char* bytes : {"first", "second", "third", "fourth"}) {
+        ASSERT_TRUE(FileManager::writeAtomically(path, bytes));
+        ASSERT_TRUE(FileManager::moveAside(path, error)) << error.message();
+    }
+    EXPECT_FALSE(FileManager::fileExists(path));
+    EXPECT_EQ(FileManager::readFile(FileManager::asidePath(path)), "fourth");
+    EXPECT_EQ(FileManager::readFile(FileManager::asidePath(path, 1)), "third");
+    EXPECT_EQ(FileManager::readFile(FileManager::asidePath(path, 2)), "second");
+    EXPECT_EQ(FileManager::contentsOfDirectory(path.parent_path()).size(), 3u) << "the first is gone";
+
+    ASSERT_TRUE(FileManager::removeItem(FileManager::asidePath(path, 1)));
+    ASSERT_TRUE(FileManager::createDirectory(FileManager::asidePath(path, 1) / "in the way"));
+    ASSERT_TRUE(FileManager::writeAtomically(path, "fifth"));
+    EXPECT_FALSE(FileManager::moveAside(path, error));
+    EXPECT_TRUE(error);
+    EXPECT_EQ(FileManager::readFile(path), "fifth");
+    EXPECT_EQ(FileManager::readFile(FileManager::asidePath(path)), "fourth");
 }
 
 TEST_F(FileManagerTest, RefusesUnsafeNamesFromOutside) {

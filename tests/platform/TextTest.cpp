@@ -44,6 +44,14 @@ TEST(Text, CutsOnWholeCharacters) {
     EXPECT_EQ(platform::substringFromIndex(kMixed, 99), "");
 }
 
+TEST(Text, CutsToABudgetOfBytesOnWholeCharacters) {
+    EXPECT_EQ(platform::cutText("order", 5), "order");
+    EXPECT_EQ(platform::cutText("orders", 5), "order\u2026");
+    EXPECT_EQ(platform::cutText("送达", 5), "送\u2026") << "the second character would not fit whole";
+    EXPECT_EQ(platform::cutText("送达", 2), "\u2026");
+    EXPECT_EQ(platform::cutText("", 0), "");
+}
+
 TEST(Text, MalformedBytesAreSingleUnitsAndNeverSplit) {
     const std::string broken = std::string("a\xE4\xB8") + "b\xFF";  // truncated 中, stray byte
     EXPECT_EQ(platform::utf16Length(broken), 5u);

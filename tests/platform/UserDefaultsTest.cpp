@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
+#include <memory>
+
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/PropertyList.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/HostileValues.h"
 #include "tests/support/TestProcess.h"
 
@@ -15,6 +19,38 @@ using platform::Json;
 using platform::UserDefaults;
 
 namespace {
+
+// A cause of failure, brought about and cleared again; `logged` is what the log says of it.
+struct Fault {
+    const char* name;
+    std::function<void()> on;
+    std::function<void()> off;
+    const char* logged;
+};
+
+// A fault that holds while a `T` made of `args` lives.
+template <class T, class... Args>
+Fault whileHeld(const char* name, const char* logged, Args... args) {
+    auto held = std::make_shared<std::unique_ptr<T>>();
+    return {name, [held, args...] { *held = std::make_unique<T>(args...); }, [held] { held->reset(); }, logged};
+}
+
+// `path` given `mode`, which holds for root too, until the fault clears.
+Fault withMode(const char* name, std::function<std::filesystem::path()> path, std::filesystem::perms mode) {
+    auto held = std::make_shared<std::unique_ptr<testing_support::ModesHoldForRoot>>();
+    auto before = std::make_shared<std::filesystem::perms>();
+    return {name,
+            [=] {
+                *before = std::filesystem::status(path()).permissions();
+                std::filesystem::permissions(path(), mode);
+                *held = std::make_unique<testing_support::ModesHoldForRoot>();
+            },
+            [=] {
+                held->reset();
+                std::filesystem::permissions(path(), *before);
+            },
+            "Permission denied"};
+}
 
 class UserDefaultsTest : public ::testing::Test {
 protected:
@@ -211,6 +247,125 @@ TEST_F(UserDefaultsTest, AFileThatCannotGoAsideIsNeverWrittenOver) {
     EXPECT_EQ(FileManager::readFile(file()), "<plist><dict><key>userID</key>");
 }
 
+// Two bad files in a row: the first one set aside is not lost to the second.
+TEST_F(UserDefaultsTest, TwoUnreadableFilesInARowAreBothKept) {
+    const std::string first = "<plist><dict><key>userID</key><string>7";
+    const std::string second = "<plist><dict><key>userID</key><string>8";
+    for (const auto& bytes : {first, second}) {
+        ASSERT_TRUE(FileManager::writeAtomically(file(), bytes, 0600));
+        launch([&](UserDefaults& d) {
+            EXPECT_TRUE(d.dictionaryRepresentation().empty());
+            d.setString("9", "userID");
+        });
+    }
+    EXPECT_EQ(FileManager::readFile(aside()), second);
+    EXPECT_EQ(FileManager::readFile(FileManager::asidePath(file(), 1)), first);
+    launch([&](UserDefaults& d) { EXPECT_EQ(d.stringForKey("userID"), "9"); });
+}
+
+// The good copy on disk survives whatever stops a write: the store goes on with what it holds,
+// the log says why once however many setters meet the same cause, and the next write after the
+// cause clears lands. A name that was fixed before (the temporary file's) stops nothing any more.
+TEST_F(UserDefaultsTest, AWriteThatCannotLandKeepsTheGoodCopyAndSaysSoOnce) {
+    const auto folder = file().parent_path();
+    const auto formerTemporary = folder / ".com.courier.app.plist.tmp";
+    const auto elsewhere = home / "elsewhere.txt";
+    using std::filesystem::perms;
+    const Fault faults[] = {
+        {"a link at the temporary file's former name",
+         [&] { std::filesystem::create_symlink(elsewhere, formerTemporary); },
+         [&] { std::filesystem::remove(formerTemporary); }, nullptr},
+        {"a folder at the temporary file's former name",
+         [&] { std::filesystem::create_directories(formerTemporary / "in the way"); },
+         [&] { std::filesystem::remove_all(formerTemporary); }, nullptr},
+        whileHeld<testing_support::FileSizeLimit>("a full disk (the file-size limit)", "File too large", 64),
+        withMode(
+            "a read-only folder", [&] { return folder; }, perms::owner_read | perms::owner_exec),
+        whileHeld<testing_support::NoDescriptorsLeft>("no file descriptor left", "Too many open files"),
+    };
+    for (const auto& c : faults) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(home);
+        ASSERT_TRUE(FileManager::writeAtomically(elsewhere, "not the defaults"));
+        launch([&](UserDefaults& d) { d.setString("7", "userID"); });
+        const auto good = FileManager::readFile(file());
+        ASSERT_TRUE(good);
+        std::vector<std::string> logged;
+        launch([&](UserDefaults& d) {
+            platform::Log::setSink([&](const std::string& line) { logged.push_back(line); });
+            c.on();
+            // As the session store does: each setter synchronizes.
+            d.setString("8", "userID");
+            d.synchronize();
+            d.setString("sign", "userSign");
+            const bool landed = d.synchronize();
+            c.off();
+            const auto onDisk = FileManager::readFile(file());
+            EXPECT_EQ(d.stringForKey("userID"), "8");
+            if (!c.logged) {
+                EXPECT_TRUE(landed);
+                EXPECT_TRUE(logged.empty()) << logged[0];
+                EXPECT_EQ(FileManager::readFile(elsewhere), "not the defaults");
+            } else {
+                EXPECT_FALSE(landed);
+                EXPECT_EQ(onDisk, good);
+                ASSERT_EQ(logged.size(), 1u);
+                EXPECT_NE(logged[0].find(c.logged), std::string::npos) << logged[0];
+                EXPECT_NE(logged[0].find(file().string()), std::string::npos) << logged[0];
+                EXPECT_EQ(FileManager::contentsOfDirectory(folder),
+                          std::vector<std::string>{file().filename().string()})
+                    << "no temporary file left behind";
+                EXPECT_TRUE(d.synchronize()) << "the cause cleared";
+                // After a write that landed, the same cause is news again.
+                c.on();
+                d.setString("9", "userID");
+                EXPECT_FALSE(d.synchronize());
+                c.off();
+                EXPECT_EQ(logged.size(), 2u);
+                d.setString("8", "userID");
+            }
+            platform::Log::setSink(nullptr);
+        });
+        launch([&](UserDefaults& d) {
+            EXPECT_EQ(d.stringForKey("userID"), "8");
+            EXPECT_EQ(d.stringForKey("userSign"), "sign");
+        });
+    }
+}
+
+// A file that is there but cannot be opened at launch may hold the session whole: it is neither
+// set aside nor written over in that run, and the next launch reads it.
+TEST_F(UserDefaultsTest, AFileThatCannotBeOpenedAtLaunchStaysAsItIs) {
+    const Fault faults[] = {
+        whileHeld<testing_support::NoDescriptorsLeft>("no file descriptor left", "Too many open files"),
+        withMode(
+            "no permission to read it", [&] { return file(); }, std::filesystem::perms::none),
+    };
+    for (const auto& c : faults) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(home);
+        launch([&](UserDefaults& d) { d.setString("7", "userID"); });
+        const auto good = FileManager::readFile(file());
+        std::vector<std::string> logged;
+        {
+            testing_support::TestProcess process(home);
+            platform::Log::setSink([&](const std::string& line) { logged.push_back(line); });
+            c.on();
+            auto d = UserDefaults::standardUserDefaults();
+            c.off();
+            EXPECT_TRUE(d->dictionaryRepresentation().empty());
+            d->setString("8", "userID");
+            EXPECT_FALSE(d->synchronize());
+            platform::Log::setSink(nullptr);
+        }
+        EXPECT_EQ(FileManager::readFile(file()), good);
+        EXPECT_FALSE(FileManager::fileExists(aside()));
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find(c.logged), std::string::npos) << logged[0];
+        launch([&](UserDefaults& d) { EXPECT_EQ(d.stringForKey("userID"), "7"); });
+    }
+}
+
 TEST_F(UserDefaultsTest, TheStoreKeepsWithinWhatIsReadBack) {
     launch([&](UserDefaults& d) {
         for (std::size_t i = 0; i < UserDefaults::kMaxKeys; ++i)
@@ -258,7 +413,7 @@ TEST_F(UserDefaultsTest, CrashBetweenTempWriteAndRenameLosesNothing) {
         d.setString("sign", "userSign");
     });
     // A write that died before its rename leaves a half-written temporary file beside the real one.
-    const auto temp = FileManager::temporaryPathFor(file());
+    const auto temp = file().parent_path() / ".com.courier.app.plist.k3Xq9Z.tmp";
     {
         auto next = platform::PropertyList::toXml(Json{{"userID", "9"}}).value();
         ASSERT_TRUE(FileManager::writeAtomically(temp, next.substr(0, next.size() / 3), 0644));
@@ -266,7 +421,7 @@ TEST_F(UserDefaultsTest, CrashBetweenTempWriteAndRenameLosesNothing) {
     launch([&](UserDefaults& d) {
         EXPECT_EQ(d.stringForKey("userID"), "7");
         EXPECT_EQ(d.stringForKey("userSign"), "sign");
-        d.setString("9", "userID");  // the next write replaces the stale temporary file
+        d.setString("9", "userID");  // the next write that lands removes the stale temporary file
     });
     EXPECT_FALSE(FileManager::fileExists(temp));
     struct stat st {};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -118,6 +119,9 @@ TEST(Value, ParseJsonRefusesNestingPastTheLimitAsItRefusesMalformedText) {
         {"unclosed and deep", std::string(500000, '['), false},
         {"deep inside a later member", "{\"a\":1,\"b\":" + nestedText(100, "{\"c\":", "2", "}") + "}", false},
         {"malformed", "{\"code\":", false},
+        {"a NUL byte after the value", std::string("{\"code\":1}\0", 11), false},
+        {"a NUL byte and more after the value", std::string("{\"code\":1}\0{\"code\":2}", 21), false},
+        {"a NUL byte inside a text", std::string("[\"a\0b\"]", 7), false},
         {"wide and shallow", "[" + nestedText(1, "[", "1", "]") + std::string(",[1]") + "]", true},
         {"brackets inside a text", "{\"a\":\"" + std::string(1000, '[') + "\"}", true},
         {"an escaped quote keeps the text open", "[\"\\\"" + std::string(1000, '{') + "\"]", true},
@@ -129,6 +133,31 @@ TEST(Value, ParseJsonRefusesNestingPastTheLimitAsItRefusesMalformedText) {
     }
     EXPECT_EQ(platform::parseJson(R"({"code":"20011","data":{"lists":[{"id":7}]}})"),
               Json::parse(R"({"code":"20011","data":{"lists":[{"id":7}]}})"));
+}
+
+// The walk that the stores and the property lists hold values to: levels counted from the root
+// container, a leaf alone none, and every value offered to the check on the way.
+TEST(Value, NestsAtMostCountsLevelsOfValuesBuiltInCode) {
+    const auto acceptAll = [](const Json&) { return true; };
+    const auto noNull = [](const Json& v) { return !v.is_null(); };
+    struct Case {
+        const char* name;
+        Json value;
+        int levels;
+        std::function<bool(const Json&)> accept;
+        bool within;
+    };
+    const Case cases[] = {
+        {"a leaf at no level", Json("x"), 0, nullptr, true},
+        {"an empty array is one level", Json::array(), 0, nullptr, false},
+        {"arrays at the limit", nestedValue(64), 64, nullptr, true},
+        {"objects one past", nestedValue(65, true), 64, acceptAll, false},
+        {"300000 deep", nestedValue(300000), 64, nullptr, false},
+        {"a null deep inside", Json{{"a", Json::array({1, Json{{"b", nullptr}}})}}, 64, noNull, false},
+        {"a null as the root", Json(nullptr), 64, noNull, false},
+        {"no null", Json{{"a", Json::array({1, Json{{"b", "c"}}})}}, 64, noNull, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::nestsAtMost(c.value, c.levels, c.accept), c.within) << c.name;
 }
 
 TEST(Value, DescriptionStaysBoundedForNestedHugeAndMultiLineValues) {

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 
 #include "platform/graphics/Bitmap.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TestProcess.h"
 
 namespace {
@@ -201,6 +203,24 @@ TEST_F(HeadlessRun, TheSandboxAddressComesFirstAndSmsCodesShow) {
     EXPECT_NE(run.output.find("SMS text to 13800138000 (login): code "), std::string::npos) << run.output;
 }
 
+// A state file that cannot be written shows without --verbose: what the sandbox did since would
+// be lost at the next start.
+TEST_F(HeadlessRun, AStateFileThatCannotBeWrittenIsSaid) {
+    const fs::path home = folder_ / "home";
+    fs::create_directories(folder_ / "shots");
+    std::ofstream(folder_ / "script.txt") << "wait 0.5\n";
+    // A full disk, as a file-size limit: no file of the run may pass 1 KiB, but for the step's
+    // picture, which a device takes whole.
+    fs::create_symlink("/dev/null", folder_ / "shots" / "step-001.png");
+    ProgramRun run = runCommand("ulimit -f 1 && '" + courierProgram().string() + "' --headless --script '" +
+                                (folder_ / "script.txt").string() + "' --shots '" + (folder_ / "shots").string() +
+                                "' --home '" + home.string() + "' 2>&1");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("sandbox: cannot write the state file " + (home / "sandbox-state.json").string()),
+              std::string::npos)
+        << run.output;
+}
+
 // Run for a window where there is no display, the program says so and how to run it headless,
 // instead of opening a window on a video driver that shows nothing.
 TEST_F(HeadlessRun, WithoutADisplayTheWindowSaysHowToRunHeadless) {
@@ -209,6 +229,51 @@ TEST_F(HeadlessRun, WithoutADisplayTheWindowSaysHowToRunHeadless) {
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("no display to open a window on"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("--headless --script FILE --shots DIR"), std::string::npos) << run.output;
+}
+
+// `until` waits for an alert's title or message as well as for its buttons; a tap still takes only
+// a button of it.
+TEST_F(HeadlessRun, UntilReadsAnAlertsTitleAndMessageButATapTakesOnlyItsButtons) {
+    ProgramRun run = playScript(kToLogin +
+                                    "key payment\nuntil 10 支付结果\nuntil 1 支付成功，请去给服务方一个评价吧\n"
+                                    "tap 支付结果\n",
+                                folder_);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("tap 支付结果: nothing visible and tappable shows '支付结果': an alert is up and takes "
+                              "every touch; its buttons: '确定'"),
+              std::string::npos)
+        << run.output;
+}
+
+// The run ends while a web page's picture is still on its way from a server that never answers:
+// the HTTP client lets the request go while the loop its answer was due on still stands.
+TEST_F(HeadlessRun, EndsCleanlyWithAPictureStillOnItsWay) {
+    using testing_support::LoopbackServer;
+    LoopbackServer server;
+    LoopbackServer::Reply page;
+    page.body = R"(<html><body><p>图片</p><img src="/picture.png" width="80" height="80"></body></html>)";
+    server.reply("/webapp/demo", page);
+    auto never = server.gate();
+    server.on("/picture.png", [never](const LoopbackServer::Received&) {
+        never->wait();
+        return LoopbackServer::Reply::drop();
+    });
+    std::stringstream defaults;
+    defaults << std::ifstream(sourceFolder() / "resources" / "settings.json").rdbuf();
+    std::string settings = defaults.str();
+    const std::string open = "127.0.0.1:0", held = "127.0.0.1:" + std::to_string(server.port());
+    for (auto at = settings.find(open); at != std::string::npos; at = settings.find(open, at + held.size()))
+        settings.replace(at, open.size(), held);
+    fs::create_directories(folder_);
+    std::ofstream(folder_ / "settings.json") << settings;
+
+    ProgramRun run = playScript(kToLogin + "key web\nuntil 10 Web\nwait 2\n", folder_,
+                                "--settings '" + (folder_ / "settings.json").string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << run.output;
+    bool picture = false;
+    for (const auto& request : server.received()) picture = picture || request.path == "/picture.png";
+    EXPECT_TRUE(picture) << "the page's picture was asked for, and never answered";
 }
 
 TEST_F(HeadlessRun, StopsAtAStepItCannotDoWithAClearMessage) {

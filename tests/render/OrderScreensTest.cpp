@@ -9,6 +9,7 @@
 #include "orders/OrderDetailViewController.h"
 #include "orders/OrderPhoneViewController.h"
 #include "orders/ShopMapViewController.h"
+#include "platform/foundation/Device.h"
 #include "platform/kit/ProgressHUD.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextLayout.h"
@@ -96,6 +97,20 @@ TEST(OrderScreens, HistoryWithRowsAndEmpty) {
     scene.app.answer(OrderScene::kHistory, {{"code", 10000}, {"data", {{"lists", Json::array()}}}});
     scene.app.advance(1);
     EXPECT_TRUE(scene.matches("history_empty"));
+}
+
+// An iPod lays the history out from under the bars: the first order right under them.
+TEST(OrderScreens, HistoryOnAnIPod) {
+    OrderScene scene;
+    platform::Device::current()->setModel("iPod touch");
+    SBManager::sharedSBManager()->storyboardWithName("Storyboard", MyOrderViewController::kSceneIdentifier, true,
+                                                     scene.app.centerNav());
+    scene.app.advance(platform::kModalTransitionDuration);
+    Json rows = Json::array({OrderScene::order("9001"), OrderScene::order("9002")});
+    rows[1]["shop_name"] = "锦里甜品屋";
+    scene.app.answer(OrderScene::kHistory, {{"code", 10000}, {"data", {{"lists", rows}}}});
+    scene.app.advance(1);
+    EXPECT_TRUE(scene.matches("history_ipod"));
 }
 
 TEST(OrderScreens, DetailWithSubsidiesRemarkAndOneCustomer) {

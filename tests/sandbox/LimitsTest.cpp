@@ -6,12 +6,15 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -267,7 +270,7 @@ Flood flood(int port, const std::string& head, const std::function<std::string()
 
 // A body sent in chunks is held to the bound of one with a length, however small its chunks; a
 // line of a request's head to the library's own bound, as it arrives rather than once it is
-// all in.
+// all in, and a request line past it is answered 414.
 TEST(SandboxLimits, ChunkedBodiesAndLongHeadLinesAreCutOffAsTheyArrive) {
     LimitedSandbox sandbox(30);
     constexpr std::size_t kFlood = 256u * 1024 * 1024;
@@ -289,7 +292,7 @@ TEST(SandboxLimits, ChunkedBodiesAndLongHeadLinesAreCutOffAsTheyArrive) {
         {"a chunked body in 1-byte chunks", chunked, tiny, 413},
         {"a body with neither length nor chunks", post + "Content-Type: application/octet-stream\r\n\r\n", big, 413},
         {"a header line without end", "GET /nowhere HTTP/1.1\r\nHost: x\r\nX-Long: ", line, 400},
-        {"a request line without end", "GET /", line, -1},
+        {"a request line without end", "GET /", line, 414},
     };
     // Each in turn, while lists are asked for beside them.
     const auto attack = [&] {
@@ -299,9 +302,7 @@ TEST(SandboxLimits, ChunkedBodiesAndLongHeadLinesAreCutOffAsTheyArrive) {
                 sandbox.port(), c.head, [&] { return c.more; }, kFlood);
             EXPECT_TRUE(f.closed) << "the server read on";
             EXPECT_LT(f.sent, kLetIn);
-            if (c.status > 0) {
-                EXPECT_EQ(f.statuses, std::vector<int>{c.status});
-            }
+            EXPECT_EQ(f.statuses, std::vector<int>{c.status});
         }
     };
     EXPECT_LT(medianHallListWhile(sandbox.port(), attack), 50.0);
@@ -314,6 +315,114 @@ TEST(SandboxLimits, ChunkedBodiesAndLongHeadLinesAreCutOffAsTheyArrive) {
     const Flood small = flood(
         sandbox.port(), chunked + body, [] { return std::string(); }, chunked.size() + body.size());
     EXPECT_EQ(small.statuses, std::vector<int>{200});
+}
+
+// A request whose body's end a proxy in front could find elsewhere than the sandbox does is
+// refused before its body is read, and so is an encoded body; the connection ends there, so what
+// followed is never read as a request of its own.
+TEST(SandboxLimits, RequestsFramedTwoWaysOrEncodedAreRefusedBeforeTheirBodies) {
+    LimitedSandbox sandbox;
+    const std::string post = std::string("POST ") + kCourse + " HTTP/1.1\r\nHost: x\r\n";
+    const std::string form = "Content-Type: application/x-www-form-urlencoded\r\n";
+    // A request of its own to a reader that took the first one's body to end earlier.
+    const std::string next = "GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::string request;
+        std::vector<int> statuses;
+    };
+    const Case cases[] = {
+        {"a list of lengths", post + form + "Content-Length: 1, 2\r\n\r\na=1" + next, {400}},
+        {"two lengths", post + form + "Content-Length: 3\r\nContent-Length: 3\r\n\r\na=1" + next, {400}},
+        {"a length with a sign", post + form + "Content-Length: +3\r\n\r\na=1" + next, {400}},
+        {"a length and chunks",
+         post + form + "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + next,
+         {400}},
+        {"chunks and a length",
+         post + form + "Transfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\na=1" + next,
+         {400}},
+        {"chunks named twice",
+         post + form + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + next,
+         {400}},
+        {"a coding besides chunks", post + form + "Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n" + next, {400}},
+        {"a space before a length's colon", post + form + "Content-Length : 3\r\n\r\na=1" + next, {400}},
+        // The library decodes %-escapes in every header's value: read as 3 and as chunks here, and
+        // as no framing at all by a proxy that reads them as sent.
+        {"an escaped length", post + form + "Content-Length: %33\r\n\r\na=1" + next, {400}},
+        {"escaped chunks", post + form + "Transfer-Encoding: %63hunked\r\n\r\n0\r\n\r\n" + next, {400}},
+        {"an encoded form", post + form + "Content-Encoding: gzip\r\nContent-Length: 3\r\n\r\na=1" + next, {415}},
+        {"a request line of 9,000 bytes",
+         "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n" + next,
+         {414}},
+        // Read as before: one request, then the next.
+        {"one length", post + form + "Content-Length: 3\r\n\r\na=1" + next, {200, 404}},
+        {"chunks", post + form + "Transfer-Encoding: Chunked\r\n\r\n3\r\na=1\r\n0\r\n\r\n" + next, {200, 404}},
+        {"a request line of 8,000 bytes",
+         "GET /" + std::string(8000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n" + next,
+         {404, 404}},
+    };
+    const auto attack = [&] {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            // The last request asks for the end, so that one read as before ends too.
+            const Conversation conversation =
+                converse(sandbox.port(), c.request.substr(0, c.request.size() - 2) + "Connection: close\r\n\r\n", "");
+            EXPECT_EQ(conversation.statuses, c.statuses);
+        }
+    };
+    EXPECT_LT(medianHallListWhile(sandbox.port(), attack), 50.0);
+}
+
+// 260 KB of gzip that inflate to 256 MiB: refused as soon as the head says the body is encoded,
+// rather than inflated whole and then found too large, or taken.
+TEST(SandboxLimits, AnEncodedBodyIsRefusedBeforeItIsInflated) {
+    LimitedSandbox sandbox(30);
+    std::string bomb;
+    {
+        z_stream zip{};
+        ASSERT_EQ(deflateInit2(&zip, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+        std::string zeros(1 << 20, '\0');
+        std::array<unsigned char, 64 * 1024> out;
+        for (int i = 0; i < 257; ++i) {
+            zip.next_in = reinterpret_cast<Bytef*>(zeros.data());
+            zip.avail_in = i < 256 ? static_cast<uInt>(zeros.size()) : 0;
+            const int flush = i < 256 ? Z_NO_FLUSH : Z_FINISH;
+            do {
+                zip.next_out = out.data();
+                zip.avail_out = static_cast<uInt>(out.size());
+                deflate(&zip, flush);
+                bomb.append(reinterpret_cast<const char*>(out.data()), out.size() - zip.avail_out);
+            } while (zip.avail_out == 0);
+        }
+        deflateEnd(&zip);
+    }
+    ASSERT_LT(bomb.size(), 300u * 1024);
+    const std::string post = std::string("POST ") + kCourse + " HTTP/1.1\r\nHost: x\r\nContent-Encoding: gzip\r\n";
+    const std::string length = "Content-Length: " + std::to_string(bomb.size()) + "\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::string head, body;
+    };
+    const Case cases[] = {
+        {"as a form", post + "Content-Type: application/x-www-form-urlencoded\r\n" + length, bomb},
+        {"as bytes", post + "Content-Type: application/octet-stream\r\n" + length, bomb},
+        {"in chunks", post + "Transfer-Encoding: chunked\r\n\r\n",
+         [&] {
+             std::stringstream chunk;
+             chunk << std::hex << bomb.size() << "\r\n" << bomb << "\r\n0\r\n\r\n";
+             return chunk.str();
+         }()},
+    };
+    const auto attack = [&] {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const Flood f = flood(
+                sandbox.port(), c.head + c.body, [] { return std::string(); }, c.head.size() + c.body.size());
+            EXPECT_TRUE(f.closed);
+            EXPECT_EQ(f.statuses, std::vector<int>{415});
+        }
+    };
+    EXPECT_LT(medianHallListWhile(sandbox.port(), attack), 50.0);
 }
 
 // A list of ranges is answered whole: overlapping ones would send the same bytes over and over.

@@ -10,6 +10,7 @@
 
 #include "host/sandbox/lib/SandboxServer.h"
 #include "tests/sandbox/SandboxClient.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TestProcess.h"
 
 namespace sandbox_test {
@@ -36,6 +37,10 @@ public:
             std::lock_guard<std::mutex> lock(mutex_);
             log_.push_back(line);
         };
+        options.warnings = [this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            warnings_.push_back(line);
+        };
         server = std::make_unique<sandbox::SandboxServer>(std::move(options));
         if (!server->start()) throw std::runtime_error(server->error());
         client = std::make_unique<SandboxClient>(server->port());
@@ -45,13 +50,17 @@ public:
     Json checkUser(const std::string& id, const std::string& token) {
         return client->api(kCheckUser, {{"user_id", id}, {"server_token", token}, {"app_type", "1"}});
     }
+    std::vector<std::string> warnings() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return warnings_;
+    }
 
     std::unique_ptr<sandbox::SandboxServer> server;
     std::unique_ptr<SandboxClient> client;
 
 private:
     std::mutex mutex_;
-    std::vector<std::string> log_;
+    std::vector<std::string> log_, warnings_;
 };
 
 std::string fileText(const fs::path& path) {
@@ -157,6 +166,74 @@ TEST_F(SandboxState, AnUnreadableFileIsSetAsideAndTheDemoDataServes) {
     // What the last run wrote in its place is read by the next.
     PlatformRun next(state(), clock);
     EXPECT_NE(next.server->stateNote().find("read from"), std::string::npos) << next.server->stateNote();
+}
+
+// A file past the bound is set aside without being read; one with bytes after its JSON, which the
+// parser took for the text's end, is set aside as any other that is not JSON. Meanwhile another
+// sandbox answers its lists.
+TEST_F(SandboxState, AFilePastTheBoundOrWithBytesAfterItsJsonIsSetAside) {
+    { PlatformRun first(state(), clock); }
+    const std::string written = fileText(state());
+    ASSERT_NE(written.find("sandbox_state"), std::string::npos);
+    const struct {
+        const char* what;
+        std::uintmax_t size;  // the state as written, then NUL bytes to this size
+        const char* why;
+    } files[] = {
+        // Sparse: none of it is on the disk.
+        {"NUL bytes up to one past the bound", sandbox::SandboxStateFile::kMaxBytes + 1, "larger than the 8 MB"},
+        {"a few NUL bytes", written.size() + 16, "not JSON"},
+    };
+    InProcessSandbox beside;
+    const auto attack = [&] {
+        for (const auto& file : files) {
+            SCOPED_TRACE(file.what);
+            std::ofstream(state(), std::ios::binary | std::ios::trunc) << written;
+            fs::resize_file(state(), file.size);
+            PlatformRun run(state(), clock);
+            EXPECT_NE(run.server->stateNote().find(file.why), std::string::npos) << run.server->stateNote();
+            const fs::path aside = state().string() + ".unreadable";
+            EXPECT_EQ(fs::file_size(aside), file.size) << "kept as it was";
+            fs::remove(aside);
+            EXPECT_EQ(
+                run.client->loginByPassword(InProcessSandbox::kDemoPhone, InProcessSandbox::kDemoPassword)["code"],
+                20011);
+        }
+    };
+    EXPECT_LT(medianHallListWhile(beside.port(), attack), 50.0);
+}
+
+// A state that cannot be written is a warning, which a host shows even without the rest of the
+// log: what changed since the last write would be lost at the next start.
+TEST_F(SandboxState, AWriteThatFailsIsAWarningUntilTheFileIsWrittenAgain) {
+    PlatformRun run(state(), clock);
+    {
+        // A full disk: no file may pass 1 KiB.
+        testing_support::FileSizeLimit full(1024);
+        EXPECT_FALSE(run.server->saveState());
+        EXPECT_FALSE(run.server->saveState());
+    }
+    ASSERT_EQ(run.warnings().size(), 1u) << "said once, not at every try";
+    EXPECT_NE(run.warnings()[0].find("cannot write the state file " + state().string()), std::string::npos)
+        << run.warnings()[0];
+    EXPECT_NE(run.warnings()[0].find(std::make_error_code(std::errc::file_too_large).message()), std::string::npos)
+        << run.warnings()[0];
+    EXPECT_TRUE(run.server->saveState());
+    ASSERT_EQ(run.warnings().size(), 2u);
+    EXPECT_NE(run.warnings()[1].find("is written again"), std::string::npos) << run.warnings()[1];
+}
+
+// A state grown past what a start reads back is not written: the next start reads the last one
+// rather than setting it aside.
+TEST_F(SandboxState, AStatePastTheBoundDoesNotReplaceTheLastOne) {
+    sandbox::SandboxStateFile file(state());
+    std::string failure;
+    ASSERT_TRUE(file.write(Json::object(), 1, failure));
+    const std::string kept = fileText(state());
+    EXPECT_FALSE(file.write({{"someday", std::string(sandbox::SandboxStateFile::kMaxBytes, 'x')}}, 1, failure));
+    EXPECT_NE(failure.find("past the 8 MB"), std::string::npos) << failure;
+    EXPECT_EQ(fileText(state()), kept);
+    EXPECT_TRUE(file.read());
 }
 
 TEST_F(SandboxState, AFreshStartForgetsWhatTheFileKept) {

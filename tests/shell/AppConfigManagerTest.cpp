@@ -85,6 +85,8 @@ TEST(AppConfigManager, ACorruptConfigFileIsNeitherReadNorOverwrittenByAMerge) {
     EXPECT_FALSE(AppConfigManager::writeDictionaryTolist(nullptr, file.string()));
     Json fine = {{"a", 1}};
     EXPECT_FALSE(AppConfigManager::writeDictionaryTolist(&fine, std::nullopt));
+    // A write that cannot land is not reported as done.
+    EXPECT_FALSE(AppConfigManager::writeDictionaryTolist(&fine, (file / "below").string()));
 }
 
 TEST(AppConfigManager, ClearLocalCacheKeepsResourcePlistsAndDatabases) {

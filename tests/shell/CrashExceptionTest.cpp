@@ -143,6 +143,26 @@ TEST(CrashRecorderDeathTest, ACrashExceptionCarriesItsOwnInformationIntoTheRecor
     checkCommonFields(*record);
 }
 
+// A reason larger than the record the next launch reads is cut, so that the record still reads.
+TEST(CrashRecorderDeathTest, AHugeReasonIsCutSoThatTheNextLaunchReadsTheRecord) {
+    CrashHome sandbox;
+    const std::string reason = "订单" + std::string(1536 * 1024, 'r');
+    EXPECT_EXIT(
+        {
+            installRecorder(sandbox.home);
+            confirmCrashAlertWhenShown();
+            leaveUncaught([&] { throw std::runtime_error(reason); });
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
+    auto stored = platform::PropertyList::read(sandbox.recordPath(), UncaughtExceptionHandler::kMaxRecordBytes);
+    ASSERT_TRUE(stored.value) << stored.problem;
+    const std::string kept = (*stored.value)["reason"];
+    EXPECT_LT(kept.size(), reason.size());
+    EXPECT_TRUE(kept.ends_with("\u2026"));
+    EXPECT_EQ(reason.substr(0, kept.size() - 3), kept.substr(0, kept.size() - 3));
+    checkCommonFields(*stored.value);
+}
+
 TEST(CrashRecorderDeathTest, InformationThatIsNoPropertyListWritesNothingButStillAlerts) {
     CrashHome sandbox;
     EXPECT_EXIT(
@@ -211,4 +231,42 @@ TEST(CrashRecorder, ARecordOfMalformedTextStillReadsBackAsJsonText) {
     ASSERT_TRUE(back);
     EXPECT_NO_THROW((void)back->dump(2));
     EXPECT_EQ((*back)["reason"], "reason \xef\xbf\xbd");
+}
+
+// Whatever an exception carries, its record fits what the next launch reads and reads back whole:
+// texts that grow fivefold as XML, stack lines long and many, and information of its own that
+// takes the record past the bound (left out then, the stack lines kept).
+TEST(CrashRecorder, TheRecordAtItsLargestFitsWhatTheNextLaunchReads) {
+    TestProcess app;
+    const std::size_t huge = 3 * UncaughtExceptionHandler::kMaxRecordBytes / 2;
+    Json lines = Json::array();
+    for (int i = 0; i < 50; ++i) lines.push_back(std::string(huge / 10, '<'));
+    struct Case {
+        const char* name;
+        CrashException crash;
+        bool ownInformationKept;
+    };
+    const Case cases[] = {
+        {"a reason of 1.5 MB", CrashException("std::runtime_error", std::string(huge, 'r'), Json{{"step", 3}}), true},
+        {"everything at its largest",
+         CrashException(std::string(huge, '&'), std::string(huge, '&'),
+                        Json{{"own", std::string(huge / 8, '&')}, {CrashException::kAddressesKey, lines}}),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Json record = UncaughtExceptionHandler::recordFor(c.crash, app.loop().now());
+        const auto path = app.home() / "Documents" / "Exception.plist";
+        ASSERT_TRUE(platform::PropertyList::writeFile(path, record));
+        auto stored = platform::PropertyList::read(path, UncaughtExceptionHandler::kMaxRecordBytes);
+        ASSERT_TRUE(stored.value) << stored.problem;
+        EXPECT_EQ(*stored.value, record) << "read back whole";
+        EXPECT_TRUE((*stored.value)["reason"].get<std::string>().ends_with("\u2026"));
+        EXPECT_EQ((*stored.value)["info"].contains(c.ownInformationKept ? "step" : "own"), c.ownInformationKept);
+        if (c.crash.info().contains(CrashException::kAddressesKey)) {
+            const Json& kept = (*stored.value)["info"][CrashException::kAddressesKey];
+            ASSERT_EQ(kept.size(), 5u);
+            for (const auto& line : kept) EXPECT_LT(line.get<std::string>().size(), huge / 10);
+        }
+    }
 }

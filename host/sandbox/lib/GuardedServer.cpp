@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <functional>
+#include <string_view>
 
 namespace sandbox {
 namespace {
@@ -46,8 +48,42 @@ void addressOf(int sock, bool remote, std::string& ip, int& port) {
 }
 
 // The longest line of a request's head that the library reads (it refuses a longer one only once
-// it holds all of it).
+// it holds all of it), and the longest request line, which it measures with its line's end.
 constexpr std::size_t kMaxHeadLine = CPPHTTPLIB_HEADER_MAX_LENGTH;
+constexpr std::size_t kMaxRequestLine = CPPHTTPLIB_REQUEST_URI_MAX_LENGTH - 2;
+
+// Said on a connection whose request line was cut off, which the library leaves unanswered.
+constexpr std::string_view kRequestLineTooLong =
+    "HTTP/1.1 414 URI Too Long\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+
+bool isToken(const std::string& name) {
+    static constexpr std::string_view kMarks = "!#$%&'*+-.^_`|~";
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || kMarks.find(c) != std::string_view::npos;
+    });
+}
+
+// The status a request is refused with before its body is read, or 0. Every reader of the request
+// must find its body's end at the same place: a proxy in front that took another length or coding
+// than this server (or a header this server does not take for one, as a name with a space before
+// its colon) would read what follows as a request of its own. And the library would inflate an
+// encoded body whole, past any bound of what was sent.
+int refusalBeforeBody(const httplib::Request& req) {
+    if (!std::all_of(req.headers.begin(), req.headers.end(), [](const auto& header) { return isToken(header.first); }))
+        return 400;
+    const std::size_t lengths = req.get_header_value_count("Content-Length");
+    const std::size_t codings = req.get_header_value_count("Transfer-Encoding");
+    if (lengths + codings > 1) return 400;
+    if (lengths) {
+        const std::string length = req.get_header_value("Content-Length");
+        if (length.empty() || !std::all_of(length.begin(), length.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return 400;
+    }
+    // The only coding the library reads: it would read any other body to the connection's end.
+    if (codings && strcasecmp(req.get_header_value("Transfer-Encoding").c_str(), "chunked") != 0) return 400;
+    if (req.has_header("Content-Encoding")) return 415;
+    return 0;
+}
 
 // One connection's socket, read against the current request's deadline and its head's and body's
 // bounds.
@@ -73,6 +109,8 @@ public:
         lineLength_ = 0;
         bodyRead_ = 0;
         bodyBounded_ = false;
+        framingEscaped_ = false;
+        line_.clear();
     }
 
     // The request's body has no length the library holds it to (it comes in chunks, or until the
@@ -83,11 +121,18 @@ public:
     // Waits at most `wait` for the next request, less once the server is crowded.
     bool awaitRequest(std::chrono::milliseconds wait) { return hasBuffered() || waitReadable(Clock::now() + wait); }
 
-    // The request was cut off by its deadline or its head's or body's bound. Where it ends is
-    // unknown, so nothing after it on the connection can be read as a request.
+    // The request was cut off by its deadline or its head's or body's bound, or is answered
+    // without its body being read. Where it ends is unknown, so nothing after it on the
+    // connection can be read as a request.
     bool refused() const { return refused_; }
+    void refuseUnread() { refused_ = true; }
     // Refused for a body over its bound.
     bool bodyTooLarge() const { return bodyTooLarge_; }
+    // Refused for a request line over its bound, before the library held all of it.
+    bool requestLineTooLong() const { return requestLineTooLong_; }
+    // The head gave its length or coding with a %-escape, which the library decodes in every
+    // header's value before anyone sees it: a proxy in front would read that framing otherwise.
+    bool framingEscaped() const { return framingEscaped_; }
 
     // Bytes already received and not yet handed out: the rest of a request, or the next one.
     bool hasBuffered() const { return begin_ < end_; }
@@ -180,18 +225,36 @@ private:
         }
     }
 
-    // Counts the head's lines up to the empty one that ends it; false once there are too many.
+    // Counts the head's lines up to the empty one that ends it; false once there are too many, or
+    // one is too long.
     bool countHead(const char* data, size_t n) {
         for (size_t i = 0; i < n && inHead_; ++i) {
             if (data[i] != '\n') {
-                if (data[i] != '\r' && ++lineLength_ > kMaxHeadLine) return false;
+                if (data[i] == '\r') continue;
+                if (++lineLength_ > (headLines_ == 0 ? kMaxRequestLine : kMaxHeadLine)) {
+                    requestLineTooLong_ = headLines_ == 0;
+                    return false;
+                }
+                if (headLines_ > 0) line_ += data[i];
                 continue;
             }
             if (lineLength_ == 0 && headLines_ > 0) inHead_ = false;  // the empty line
             if (++headLines_ > limits_.maxHeaderLines + 1) return false;
             lineLength_ = 0;
+            noteHeader();
         }
         return true;
+    }
+
+    // A header line of the head as sent, before the library decodes its value.
+    void noteHeader() {
+        const auto colon = line_.find(':');
+        if (colon != std::string::npos && line_.find('%', colon) != std::string::npos) {
+            const std::string name = line_.substr(0, colon);
+            if (strcasecmp(name.c_str(), "Content-Length") == 0 || strcasecmp(name.c_str(), "Transfer-Encoding") == 0)
+                framingEscaped_ = true;
+        }
+        line_.clear();
     }
 
     int sock_;
@@ -202,7 +265,9 @@ private:
     Clock::time_point begun_ = Clock::now(), deadline_ = begun_;
     bool inHead_ = true;
     size_t headLines_ = 0, lineLength_ = 0, bodyRead_ = 0;
-    bool refused_ = false, bodyTooLarge_ = false, bodyBounded_ = false;
+    bool refused_ = false, bodyTooLarge_ = false, bodyBounded_ = false, requestLineTooLong_ = false;
+    bool framingEscaped_ = false;
+    std::string line_;  // the head's current header line
     mutable std::string remoteIp_, localIp_;
     mutable int remotePort_ = -1, localPort_ = -1;
     std::array<char, 4096> buffer_;
@@ -223,15 +288,25 @@ GuardedServer::GuardedServer(Limits limits) : limits_(limits) {
         if (tAnswering && tAnswering->bodyTooLarge()) res.status = 413;
         return HandlerResponse::Unhandled;
     }));
-    set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
-        // Run once the head is read, before the body is.
+    set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        // Run once the head is read, before the body is. The request is the library's own, not
+        // const where it was made.
+        auto& request = const_cast<httplib::Request&>(req);
+        const bool escaped = tAnswering && tAnswering->framingEscaped();
+        if (const int status = escaped ? 400 : refusalBeforeBody(req)) {
+            res.status = status;
+            // The body stays unread: the connection ends after the answer, which says so.
+            request.headers.erase("Connection");
+            request.headers.emplace("Connection", "close");
+            if (tAnswering) tAnswering->refuseUnread();
+            return HandlerResponse::Handled;
+        }
         const bool chunked = strcasecmp(req.get_header_value("Transfer-Encoding").c_str(), "chunked") == 0;
         if (tAnswering && (chunked || !req.has_header("Content-Length"))) tAnswering->boundBody();
         // One range is a part of the answer; a list of them is answered whole, as the standard
         // lets a server do, since overlapping ranges would repeat the same bytes without end. The
-        // ranges are read before any handler runs and applied once it has answered; the request
-        // is the library's own, not const where it was made.
-        if (req.ranges.size() > 1) const_cast<httplib::Request&>(req).ranges.clear();
+        // ranges are read before any handler runs and applied once it has answered.
+        if (req.ranges.size() > 1) request.ranges.clear();
         return HandlerResponse::Unhandled;
     });
 }
@@ -257,6 +332,7 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
         if (!stream.awaitRequest(seconds(keep_alive_timeout_sec_))) break;
         stream.beginRequest();
         ok = process_request(stream, left == 1, closed, nullptr);
+        if (stream.requestLineTooLong()) stream.write(kRequestLineTooLong.data(), kRequestLineTooLong.size());
         if (!ok || stream.refused()) break;
     }
     tAnswering = nullptr;

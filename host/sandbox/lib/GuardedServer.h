@@ -10,9 +10,13 @@ namespace sandbox {
 // The HTTP library's server, with limits on what one connection may hold: a request must arrive
 // whole within `requestDeadline` (a client that trickles it is dropped rather than holding a
 // server thread, of which there are few), its head may have at most `maxHeaderLines` lines of at
-// most the library's own length for one, and its body at most `maxBodyBytes` bytes (413), however
-// it is framed. An answer covers no more than one range of its content (a list of ranges would let
-// a small request ask for the same bytes many times over). While more than `crowdedAbove`
+// most the library's own length for one (a longer request line is answered 414), and its body at
+// most `maxBodyBytes` bytes (413), however it is framed. A request framed two ways (two lengths,
+// a length and chunks, a transfer coding besides chunked, a header name that is not a token) is
+// refused with 400, and one with an encoded body, which the library would inflate without bound,
+// with 415, before its body is read; the connection ends after either. An answer covers no more
+// than one range of its content (a list of ranges would let a small request ask for the same
+// bytes many times over). While more than `crowdedAbove`
 // connections are open, a connection that waits longer than `crowdedWait` for its next request, or
 // for the rest of the one it is sending, is closed. The library's own loop has none of these.
 class GuardedServer : public httplib::Server {

@@ -88,6 +88,11 @@ SandboxServer::SandboxServer(SandboxOptions options) : options_(std::move(option
 
 SandboxServer::~SandboxServer() { stop(); }
 
+void SandboxServer::warn(const std::string& line) const {
+    if (options_.warnings) options_.warnings(line);
+    else log(line);
+}
+
 void SandboxServer::log(const std::string& line) const {
     if (options_.logger) {
         options_.logger(line);
@@ -219,10 +224,16 @@ bool SandboxServer::saveState() {
         std::lock_guard<WorldLock> lock(world_->mutex());
         parts = world_->saveState();
     }
-    if (state_->write(parts, port_)) return true;
-    if (!stateWriteFailed_) log("cannot write the state file " + state_->path().string());
-    stateWriteFailed_ = true;
-    return false;
+    std::string failure;
+    const bool written = state_->write(parts, port_, failure);
+    // Said when a failure begins and when it ends, rather than at every change in between.
+    const bool failed = !written;
+    if (stateWriteFailed_.exchange(failed) == failed) return written;
+    const std::string file = state_->path().string();
+    warn(written ? "the state file " + file + " is written again"
+                 : "cannot write the state file " + file + " (" + failure +
+                       "): the couriers, sessions and orders since its last write will be lost at the next start");
+    return written;
 }
 
 bool SandboxServer::running() const { return started_ && http_->is_running(); }

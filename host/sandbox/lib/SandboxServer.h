@@ -36,6 +36,9 @@ struct SandboxOptions {
     // any other clock is followed by a thread of the server's own. None: the system clock.
     std::shared_ptr<platform::Clock> clock;
     Logger logger;                               // none: lines go to standard error
+    // Lines a person must see even where the log is not shown: the state file cannot be written
+    // (and later can again). None: they go to the logger.
+    Logger warnings;
     std::size_t threads = 256;                   // at most; each open connection holds one
     // Seconds a request may take to arrive whole: a client that trickles it is dropped rather
     // than holding one of the threads. Heads hold at most 100 lines, bodies at most 8 MB.
@@ -107,6 +110,7 @@ public:
 private:
     void route();
     void log(const std::string& line) const;
+    void warn(const std::string& line) const;
     void tickerMain();
     void markListening();
     // Reads the kept state into the world (made afresh from `data` when it cannot be read); the

@@ -1,19 +1,41 @@
 #include "host/sandbox/lib/SandboxStateFile.h"
 
+#include <array>
+#include <fstream>
+
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Value.h"
 
 namespace sandbox {
+namespace {
+
+std::string megabytes(std::uintmax_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB"; }
+
+}  // namespace
 
 std::optional<SandboxStateFile::Kept> SandboxStateFile::read() const {
     std::error_code ec;
-    if (!std::filesystem::exists(path_, ec)) return std::nullopt;
-    auto text = platform::FileManager::readFile(path_);
-    if (!text) throw SandboxStateError("the file cannot be read");
+    const auto status = std::filesystem::status(path_, ec);
+    if (!std::filesystem::exists(status)) return std::nullopt;
+    // Anything else (a folder, a pipe that would hold the start for good) is set aside as well.
+    if (!std::filesystem::is_regular_file(status)) throw SandboxStateError("it is not a file");
+    const std::string tooLarge = "it is larger than the " + megabytes(kMaxBytes) + " a state may take";
+    const std::uintmax_t size = std::filesystem::file_size(path_, ec);
+    if (ec) throw SandboxStateError("the file cannot be read");
+    if (size > kMaxBytes) throw SandboxStateError(tooLarge);
+    // Read against the bound as well, should the file grow meanwhile.
+    std::ifstream in(path_, std::ios::binary);
+    std::string text;
+    std::array<char, 64 * 1024> buffer;
+    while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0) {
+        text.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxBytes) throw SandboxStateError(tooLarge);
+    }
+    if (!in.eof()) throw SandboxStateError("the file cannot be read");
     // Held to the depth of any JSON from outside: every copy of a part, and the parse itself,
     // recurses once a level, so a file nested deep enough ends the program at each start.
-    std::optional<Json> parsed = platform::parseJson(*text);
-    if (!parsed) throw SandboxStateError("it is not JSON (cut short?) or nests too deep");
+    std::optional<Json> parsed = platform::parseJson(text);
+    if (!parsed) throw SandboxStateError("it is not JSON (cut short, or bytes after it?) or nests too deep");
     Json& json = *parsed;
     if (!json.is_object() || json.value("sandbox_state", Json()) != Json(kFormat))
         throw SandboxStateError("it is not a sandbox state of format " + std::to_string(kFormat));
@@ -25,12 +47,22 @@ std::optional<SandboxStateFile::Kept> SandboxStateFile::read() const {
     return kept;
 }
 
-bool SandboxStateFile::write(const Json& parts, int port) {
+bool SandboxStateFile::write(const Json& parts, int port, std::string& failure) {
     const Json json = {{"sandbox_state", kFormat}, {"port", port}, {"parts", parts}};
     const std::string text = json.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
     std::lock_guard<std::mutex> lock(writing_);
     if (text == written_) return true;
-    if (!platform::FileManager::writeAtomically(path_, text, 0600)) return false;
+    // The next start would set a larger file aside and begin from the demo data: the one written
+    // last is kept instead, and read back whole.
+    if (text.size() > kMaxBytes) {
+        failure = "the state has grown to " + megabytes(text.size()) + ", past the " + megabytes(kMaxBytes) +
+                  " a start reads back";
+        return false;
+    }
+    if (std::error_code error; !platform::FileManager::writeAtomically(path_, text, 0600, error)) {
+        failure = "the file or its folder cannot be written (" + error.message() + ")";
+        return false;
+    }
     written_ = text;
     return true;
 }

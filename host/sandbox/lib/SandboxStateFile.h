@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -14,6 +15,9 @@ namespace sandbox {
 class SandboxStateFile {
 public:
     static constexpr int kFormat = 1;
+    // The largest file read back: the demo data take 20 KB and an order about 1 KB more, and a
+    // parse of 8 MB holds at most about 250 MB whatever the file says.
+    static constexpr std::uintmax_t kMaxBytes = 8u * 1024 * 1024;
 
     explicit SandboxStateFile(std::filesystem::path path) : path_(std::move(path)) {}
 
@@ -22,10 +26,11 @@ public:
         std::optional<int> port;
     };
     // What the file keeps; none when there is no file. Throws SandboxStateError when it cannot
-    // be read (not JSON, truncated, another format).
+    // be read (not JSON, truncated, bytes after the JSON, another format, past kMaxBytes).
     std::optional<Kept> read() const;
-    // Writes unless the same text was written last; false when the file could not be written.
-    bool write(const Json& parts, int port);
+    // Writes unless the same text was written last; false, with `failure` saying why, when the
+    // file could not be written or the state has grown past what a start reads back.
+    bool write(const Json& parts, int port, std::string& failure);
     // Moves an unreadable file out of the way, to PATH.unreadable (replacing an older one), so
     // that the next write does not destroy it; the path it went to, or empty when it could not.
     std::filesystem::path setAside() const;
