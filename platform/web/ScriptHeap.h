@@ -51,8 +51,10 @@ public:
     std::string takeError();
 
     // Whether the running script has used up its time or its memory (asked by the engine as it
-    // runs). Once the memory is used up, every allocation fails until the script has ended: the
-    // engine would otherwise collect garbage before each of them and crawl instead of stopping.
+    // runs). Once it has, it stays so until the outermost run has ended (the clock only goes on),
+    // so that a catch block that calls again what was stopped is stopped at once too. Once the
+    // memory is used up, every allocation fails until the script has ended: the engine would
+    // otherwise collect garbage before each of them and crawl instead of stopping.
     bool pastDeadline() const { return running_ && (exhausted_ || cpuSeconds() > deadline_); }
     // The calling thread's CPU time, in seconds.
     static double cpuSeconds();
