@@ -219,34 +219,18 @@ void PageScript::perform(Work& work) {
             });
             break;
         case Work::Kind::Dispatch: snapshotListeners(work.text); break;
-        case Work::Kind::Listener: {
-            const auto space = work.text.find(' ');
-            const std::string target = work.text.substr(0, space), type = work.text.substr(space + 1);
-            const auto index = static_cast<duk_uarridx_t>(work.number);
-            runPage("a " + type + " listener of the page", [&](duk_context* ctx) {
-                duk_push_global_stash(ctx);
-                duk_get_prop_string(ctx, -1, keys::kDispatching);
-                duk_get_prop_index(ctx, -1, index);
-                if (target == "window") duk_push_global_object(ctx);
-                else duk_get_global_string(ctx, "document");
-                duk_push_object(ctx);
-                duk_push_lstring(ctx, type.data(), type.size());
-                duk_put_prop_string(ctx, -2, "type");
-                duk_call_method(ctx, 1);
-            });
-            break;
-        }
+        case Work::Kind::Listener: runListener(work); break;
         case Work::Kind::Timer: runTimer(work.number); break;
         case Work::Kind::Then: work.then(); break;
     }
 }
 
-// The listeners of `key` ("window load") as they are now, each to run on its own before anything
+// The listeners of `key` ("window load") as they are now, to run each on its own before anything
 // else: one added by a listener waits for the next event.
 void PageScript::snapshotListeners(const std::string& key) {
     if (!heap_) return;  // without a script run, nobody listens
     duk_uarridx_t count = 0;
-    runProtected("the page's listeners", budgets_.sliceSeconds, [&](duk_context* ctx) {
+    runPage("the page's listeners", [&](duk_context* ctx) {
         duk_push_global_stash(ctx);
         duk_get_prop_string(ctx, -1, keys::kListeners);
         duk_get_prop_lstring(ctx, -1, key.data(), key.size());
@@ -260,8 +244,32 @@ void PageScript::snapshotListeners(const std::string& key) {
         duk_put_prop_string(ctx, -4, keys::kDispatching);
         count = length;
     });
-    for (duk_uarridx_t i = count; i > 0; --i) {
-        agenda_.push_front(Work{.kind = Work::Kind::Listener, .text = key, .number = static_cast<int>(i - 1)});
+    if (count > 0 && !spentOut_)
+        agenda_.push_front(Work{.kind = Work::Kind::Listener, .text = key, .count = static_cast<int>(count)});
+}
+
+// One listener of those dispatched; the next waits at the front of the page's work, so that the
+// rest may wait for a later pass like any other run, and tens of thousands of listeners take one
+// piece of work rather than one each.
+void PageScript::runListener(const Work& work) {
+    const auto space = work.text.find(' ');
+    const std::string target = work.text.substr(0, space), type = work.text.substr(space + 1);
+    const auto index = static_cast<duk_uarridx_t>(work.number);
+    runPage("a " + type + " listener of the page", [&](duk_context* ctx) {
+        duk_push_global_stash(ctx);
+        duk_get_prop_string(ctx, -1, keys::kDispatching);
+        duk_get_prop_index(ctx, -1, index);
+        if (target == "window") duk_push_global_object(ctx);
+        else duk_get_global_string(ctx, "document");
+        duk_push_object(ctx);
+        duk_push_lstring(ctx, type.data(), type.size());
+        duk_put_prop_string(ctx, -2, "type");
+        duk_call_method(ctx, 1);
+    });
+    if (work.number + 1 < work.count && !spentOut_ && !closed_) {
+        Work next = work;
+        ++next.number;
+        agenda_.push_front(std::move(next));
     }
 }
 
@@ -405,6 +413,9 @@ std::vector<std::shared_ptr<litehtml::element>> PageScript::elementsWhere(
 
 bool PageScript::setAttribute(const std::shared_ptr<litehtml::element>& element, const std::string& name,
                               const std::string& value) {
+    // A value that could not be kept as written is refused before it is bounded, which reads all of
+    // it (a style is parsed): a script's string may be tens of megabytes.
+    if (!store_.mayStoreAttribute(*element, name, value.size())) return false;
     // Bounded as the page's own attributes were when it was read.
     const std::string bounded = boundedAttribute(name, value);
     if (!store_.storeAttribute(*element, name, bounded.size())) return false;
@@ -425,12 +436,11 @@ bool PageScript::setAttribute(const std::shared_ptr<litehtml::element>& element,
 }
 
 bool PageScript::setText(const std::shared_ptr<litehtml::element>& element, const std::string& text) {
-    auto pieces = textPieces(text);
     // What scripts made below the element goes with its children, but for what an element a script
     // holds keeps; what the page came with is not theirs.
     auto leaving = store_.madeBelow(*element, [this](const litehtml::element& e) { return indexOf_.count(&e) > 0; });
-    if (!store_.mayReplace(leaving, pieces, kMaxTextNodes)) return false;
-    replaceWithText(*document_, *element, pieces);
+    if (!store_.mayReplace(leaving, text, kMaxTextNodes)) return false;
+    replaceWithText(*document_, *element, textPieces(text));
     store_.replaced(leaving, *element);
     changed_ = true;
     return true;

@@ -114,6 +114,7 @@ private:
         std::string text = {};    // the script; the listeners' "target type"
         std::string origin = {};  // the script's name in the log
         int number = 0;           // the timer; the listener's place among those dispatched
+        int count = 0;            // the listeners dispatched
         std::function<void()> then = {};
     };
 
@@ -136,6 +137,7 @@ private:
     // One of the page's own runs, counted against its budget.
     void runPage(const std::string& origin, const std::function<void(duk_hthread*)>& body);
     void snapshotListeners(const std::string& key);
+    void runListener(const Work& work);
     // The page's time is spent: nothing of it runs again, and the log says so.
     void spendOut();
 
