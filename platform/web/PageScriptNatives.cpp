@@ -75,6 +75,17 @@ PageScript& pageOf(duk_context* ctx) {
     return *page;
 }
 
+// A text a script writes into the page: one longer than all the page may keep is refused before it
+// is copied or read through (a style is parsed, a text cut into words), which for a string of tens
+// of megabytes would keep the run inside this native long past its time.
+std::string storedArg(duk_context* ctx, duk_idx_t index) {
+    duk_size_t length = 0;
+    const char* s = duk_is_undefined(ctx, index) ? "undefined" : duk_safe_to_lstring(ctx, index, &length);
+    if (length > pageOf(ctx).budgets().storedBytes)
+        duk_error(ctx, DUK_ERR_RANGE_ERROR, "the page cannot keep %lu bytes", static_cast<unsigned long>(length));
+    return s ? std::string(s, length) : "";
+}
+
 }  // namespace
 
 // The functions the scripts call. The engine may stop a run at any of its allocations, and unwinds
@@ -179,7 +190,7 @@ struct PageScript::Natives {
 
     static duk_ret_t setAttribute(duk_context* ctx) {
         std::string name = asciiLower(textArg(ctx, 0));
-        std::string value = textArg(ctx, 1);
+        std::string value = storedArg(ctx, 1);
         auto element = thisElement(ctx);
         if (!element) return DUK_RET_TYPE_ERROR;
         return pageOf(ctx).setAttribute(element, name, value) ? 0 : DUK_RET_RANGE_ERROR;
@@ -201,7 +212,7 @@ struct PageScript::Natives {
     }
 
     static duk_ret_t setContent(duk_context* ctx) {
-        std::string value = textArg(ctx, 0);
+        std::string value = storedArg(ctx, 0);
         auto element = thisElement(ctx);
         return !element || pageOf(ctx).setAttribute(element, "content", value) ? 0 : DUK_RET_RANGE_ERROR;
     }
@@ -282,7 +293,7 @@ struct PageScript::Natives {
     }
     static duk_ret_t styleSet(duk_context* ctx, const char* property) {
         bool number = duk_is_number(ctx, 0);
-        std::string value = trimCharacters(textArg(ctx, 0), kHtmlSpaces);
+        std::string value = trimCharacters(storedArg(ctx, 0), kHtmlSpaces);
         if (number) value += "px";
         auto element = thisElement(ctx);
         if (!element) return DUK_RET_TYPE_ERROR;
@@ -320,7 +331,7 @@ struct PageScript::Natives {
     }
 
     static duk_ret_t setTitle(duk_context* ctx) {
-        return pageOf(ctx).setTitle(textArg(ctx, 0)) ? 0 : DUK_RET_RANGE_ERROR;
+        return pageOf(ctx).setTitle(storedArg(ctx, 0)) ? 0 : DUK_RET_RANGE_ERROR;
     }
 
     // textContent and innerText: the text of what the element holds; a script's own text.
@@ -335,7 +346,7 @@ struct PageScript::Natives {
     }
 
     static duk_ret_t setTextContent(duk_context* ctx) {
-        std::string value = duk_is_null(ctx, 0) ? "" : textArg(ctx, 0);
+        std::string value = duk_is_null(ctx, 0) ? "" : storedArg(ctx, 0);
         auto element = thisElement(ctx);
         if (!element || dynamic_cast<ScriptElement*>(element.get())) return DUK_RET_TYPE_ERROR;
         return pageOf(ctx).setText(element, value) ? 0 : DUK_RET_RANGE_ERROR;

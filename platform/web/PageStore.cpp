@@ -1,5 +1,7 @@
 #include "platform/web/PageStore.h"
 
+#include "platform/web/PageMarkup.h"
+
 namespace platform::web {
 namespace {
 
@@ -13,14 +15,21 @@ std::size_t textBytes(litehtml::element& node) {
 
 // The elements scripts set attributes on are theirs for the page's life (each has its script
 // object), so an element's address names it for as long as the store counts.
-bool PageStore::storeAttribute(const litehtml::element& element, const std::string& name, std::size_t valueBytes) {
-    const std::size_t bytes = kAttributeBytes + name.size() + valueBytes;
+std::size_t PageStore::attributeHeld(const litehtml::element& element, const std::string& name) const {
     auto found = attributes_.find({&element, name});
-    const std::size_t before = found == attributes_.end() ? 0 : found->second;
-    if (!fits(before, bytes)) return false;
-    bytes_ = bytes_ - before + bytes;
-    if (found == attributes_.end()) attributes_.emplace(std::make_pair(&element, name), bytes);
-    else found->second = bytes;
+    return found == attributes_.end() ? 0 : found->second;
+}
+
+bool PageStore::mayStoreAttribute(const litehtml::element& element, const std::string& name,
+                                  std::size_t valueBytes) const {
+    return fits(attributeHeld(element, name), kAttributeBytes + name.size() + valueBytes);
+}
+
+bool PageStore::storeAttribute(const litehtml::element& element, const std::string& name, std::size_t valueBytes) {
+    if (!mayStoreAttribute(element, name, valueBytes)) return false;
+    const std::size_t bytes = kAttributeBytes + name.size() + valueBytes;
+    bytes_ = bytes_ - attributeHeld(element, name) + bytes;
+    attributes_[{&element, name}] = bytes;
     return true;
 }
 
@@ -46,13 +55,15 @@ std::vector<const litehtml::element*> PageStore::madeBelow(const litehtml::eleme
     return made;
 }
 
-bool PageStore::mayReplace(const std::vector<const litehtml::element*>& leaving, const std::vector<TextPiece>& pieces,
+bool PageStore::mayReplace(const std::vector<const litehtml::element*>& leaving, std::string_view text,
                            std::size_t maxNodes) const {
-    if (nodes_.size() - leaving.size() + pieces.size() > maxNodes) return false;
-    std::size_t freed = 0, added = 0;
+    std::size_t freed = 0;
     for (const auto* node : leaving) freed += nodes_.at(node);
-    for (const auto& piece : pieces) added += piece.text.size() + kNodeBytes;
-    return fits(freed, added);
+    // The text alone first, so that one past the budget is not even read through.
+    if (!fits(freed, text.size())) return false;
+    const std::size_t pieces = pieceCount(text);
+    if (nodes_.size() - leaving.size() + pieces > maxNodes) return false;
+    return fits(freed, text.size() + pieces * kNodeBytes);
 }
 
 void PageStore::replaced(const std::vector<const litehtml::element*>& leaving, litehtml::element& element) {

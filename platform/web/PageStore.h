@@ -6,11 +6,10 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include "platform/web/PageMarkup.h"
 
 namespace platform::web {
 
@@ -33,6 +32,7 @@ public:
     std::size_t textNodes() const { return nodes_.size(); }
 
     // Whether a script may set `name` on `element` to a value of `valueBytes`; counted when it may.
+    bool mayStoreAttribute(const litehtml::element& element, const std::string& name, std::size_t valueBytes) const;
     bool storeAttribute(const litehtml::element& element, const std::string& name, std::size_t valueBytes);
     // Whether a script may set the title to one of `bytes`; counted when it may.
     bool storeTitle(std::size_t bytes);
@@ -41,14 +41,17 @@ public:
     // that `held` keeps (a script holds it, so it stays with what it holds).
     using Held = std::function<bool(const litehtml::element&)>;
     std::vector<const litehtml::element*> madeBelow(const litehtml::element& element, const Held& held) const;
-    // Whether `element`'s children may become one node for each of `pieces`, `leaving` going, with
-    // scripts holding `maxNodes` text nodes at most.
-    bool mayReplace(const std::vector<const litehtml::element*>& leaving, const std::vector<TextPiece>& pieces,
+    // Whether `element`'s children may become the nodes of `text` (textPieces), `leaving` going,
+    // with scripts holding `maxNodes` text nodes at most. Decided before the text is cut: a text of
+    // millions of short words would take gigabytes, and seconds inside one call, to cut into nodes
+    // that are then refused.
+    bool mayReplace(const std::vector<const litehtml::element*>& leaving, std::string_view text,
                     std::size_t maxNodes) const;
     // After the change: `leaving` has gone and `element`'s children are the nodes made for it.
     void replaced(const std::vector<const litehtml::element*>& leaving, litehtml::element& element);
 
 private:
+    std::size_t attributeHeld(const litehtml::element& element, const std::string& name) const;
     bool fits(std::size_t freed, std::size_t added) const { return bytes_ - freed + added <= budget_; }
 
     std::size_t budget_;
