@@ -22,9 +22,10 @@ if(COURIER_BENCH)
 endif()
 
 # The web view: litehtml lays out HTML and CSS (its parser is gumbo); duktape runs the scripts the
-# app evaluates in a page. Debian's duktape library is built without the execution-time check, so
-# the engine is compiled here from the source that duktape-dev ships, with that check turned on:
-# a script that runs past its budget is stopped instead of freezing the main loop.
+# app evaluates in a page and the page's own. Debian's duktape library is built without the
+# execution-time check, so the engine is compiled here from the source that duktape-dev ships, with
+# that check turned on: a script that runs past its budget is stopped instead of freezing the main
+# loop.
 find_package(litehtml REQUIRED)
 # Debian's package gives its headers' folder to the static target only.
 get_target_property(LITEHTML_INCLUDES litehtml-static INTERFACE_INCLUDE_DIRECTORIES)
@@ -41,10 +42,21 @@ string(REPLACE "#undef DUK_USE_EXEC_TIMEOUT_CHECK"
   "#define DUK_USE_EXEC_TIMEOUT_CHECK(udata) courier_duktape_timed_out(udata)\n#ifdef __cplusplus\nextern \"C\"\n#endif\nint courier_duktape_timed_out(void* udata);"
   DUK_CONFIG "${DUK_CONFIG}")
 string(REPLACE "#undef DUK_USE_INTERRUPT_COUNTER" "#define DUK_USE_INTERRUPT_COUNTER" DUK_CONFIG "${DUK_CONFIG}")
+# A script stopped at its budget inside one of our native functions leaves it by an error; by
+# setjmp/longjmp that would skip the C++ frames' destructors and leave what they build half made.
+# Built as C++, the engine throws its errors as C++ exceptions, which unwind those frames.
+string(REPLACE "#undef DUK_USE_CPP_EXCEPTIONS" "#define DUK_USE_CPP_EXCEPTIONS" DUK_CONFIG "${DUK_CONFIG}")
 # The check runs every 4096 instructions rather than every 262144, so that a loop around a slow
 # built-in (a long join) is still stopped close to its budget.
 file(READ ${DUKTAPE_SOURCE_DIR}/duktape.c DUK_SOURCE)
 string(REPLACE "#define DUK_HTHREAD_INTCTR_DEFAULT (256L * 1024L)" "#define DUK_HTHREAD_INTCTR_DEFAULT (4L * 1024L)"
+  DUK_SOURCE "${DUK_SOURCE}")
+# A failed allocation is retried after up to ten collections of the whole heap. Past its budget a
+# run is refused every allocation until it ends, so those collections free nothing it may use: they
+# only slow the stop, by ten collections at each allocation made on the way out (a recursion that
+# catches its stop and recurses again made minutes of them). They are skipped then.
+string(REPLACE "for (i = 0; i < DUK_HEAP_ALLOC_FAIL_MARKANDSWEEP_LIMIT; i++) {"
+  "for (i = 0; i < DUK_HEAP_ALLOC_FAIL_MARKANDSWEEP_LIMIT && !courier_duktape_timed_out(heap->heap_udata); i++) {"
   DUK_SOURCE "${DUK_SOURCE}")
 function(write_if_changed path content)
   if(EXISTS ${path})
@@ -59,7 +71,11 @@ write_if_changed(${DUKTAPE_TIMED_DIR}/duk_config.h "${DUK_CONFIG}")
 write_if_changed(${DUKTAPE_TIMED_DIR}/duktape.c "${DUK_SOURCE}")
 configure_file(${DUKTAPE_SOURCE_DIR}/duktape.h ${DUKTAPE_TIMED_DIR}/duktape.h COPYONLY)
 add_library(duktape_timed STATIC ${DUKTAPE_TIMED_DIR}/duktape.c)
+# As C++ the engine is also sound under UBSan: for an object without a property table it finds the
+# table's parts by adding offsets of zero to a null pointer, which C leaves undefined (clang's
+# pointer-overflow check stopped the engine as it made its first heap) and C++ defines.
+set_source_files_properties(${DUKTAPE_TIMED_DIR}/duktape.c PROPERTIES LANGUAGE CXX)
 target_include_directories(duktape_timed SYSTEM PUBLIC ${DUKTAPE_TIMED_DIR})
-target_compile_options(duktape_timed PRIVATE -w -O2)
-set_target_properties(duktape_timed PROPERTIES C_STANDARD 99 POSITION_INDEPENDENT_CODE ON)
+target_compile_options(duktape_timed PRIVATE -w -O2 -fexceptions)
+set_target_properties(duktape_timed PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_link_libraries(duktape_timed PUBLIC m)

@@ -16,5 +16,8 @@ void storedDefaults(std::string_view bytes);
 // A message or help page as the web view shows it: read, laid out 320 points wide, its first
 // screen drawn.
 void pageReader(std::string_view bytes);
+// A page's own scripts as the web view runs them (inline scripts, listeners, timers on the virtual
+// clock) within small budgets, then the page laid out and drawn as they left it.
+void pageScripts(std::string_view bytes);
 
 }  // namespace fuzz

@@ -49,25 +49,25 @@ int depthOf(const litehtml::element::ptr& root) {
 
 }  // namespace
 
-void HtmlPage::installEngine(double budgetSeconds) {
-    WebEngine::setFactory([budgetSeconds](const std::string& html, const std::string& baseAddress, Host host) {
-        return create(html, baseAddress, std::move(host), budgetSeconds);
+void HtmlPage::installEngine(const PageBudgets& budgets) {
+    WebEngine::setFactory([budgets](const std::string& html, const std::string& baseAddress, Host host) {
+        return create(html, baseAddress, std::move(host), budgets);
     });
 }
 
 WebEngine::Result HtmlPage::create(const std::string& html, const std::string& baseAddress, Host host,
-                                   double budgetSeconds) {
+                                   const PageBudgets& budgets) {
     auto source = web::preparePage(html);
     if (!source.error.empty()) return {nullptr, source.error, source.tooLarge};
     std::shared_ptr<HtmlPage> page(new HtmlPage);
     page->container_ = std::make_unique<HtmlContainer>(baseAddress);
-    page->layoutSeconds_ = budgetSeconds;
+    page->layoutSeconds_ = budgets.layoutSeconds;
     auto screen = Device::current()->screenSize();
     page->container_->setViewport(static_cast<int>(screen.width), static_cast<int>(screen.height));
     // The engine matches the page's selectors to its elements and applies their styles as it reads
     // the page: under the page's budget, whose first layout gets what is left.
     const auto started = std::chrono::steady_clock::now();
-    page->container_->beginBudget(budgetSeconds, "the page takes too long to style");
+    page->container_->beginBudget(budgets.layoutSeconds, "the page takes too long to style");
     try {
         page->document_ =
             litehtml::document::createFromUTF8(source.text.c_str(), page->container_.get(), &sharedContext());
@@ -91,7 +91,7 @@ WebEngine::Result HtmlPage::create(const std::string& html, const std::string& b
         raw->dirty_ = true;
         if (changed) changed();
     };
-    page->script_ = std::make_unique<web::PageScript>(page->document_, baseAddress, std::move(hooks));
+    page->script_ = std::make_unique<web::PageScript>(page->document_, baseAddress, std::move(hooks), budgets.scripts);
     return {page, ""};
 }
 
@@ -163,6 +163,9 @@ void HtmlPage::dispatchEvent(const std::string& type) {
     script_->dispatch(type);
     noteScriptChanges();
 }
+
+// May call `next` at once, which may drop this page: nothing of it is touched after.
+void HtmlPage::afterScripts(std::function<void()> next) { script_->then(std::move(next)); }
 
 void HtmlPage::close() { script_->close(); }
 

@@ -6,6 +6,7 @@
 
 #include "platform/render/PaintContext.h"
 #include "platform/ui/WebDocument.h"
+#include "platform/web/ScriptBudgets.h"
 
 namespace litehtml {
 class document;
@@ -14,6 +15,17 @@ class document;
 namespace platform {
 
 class HtmlContainer;
+
+// What one page may spend: on its styles and layout, and on its scripts over its life. Settable so
+// that tests give a page no time rather than one that takes it.
+struct PageBudgets {
+    // Styling the page and its first layout share this; each later layout has it again. A page past
+    // it is refused (or dropped, when a later layout runs past).
+    static constexpr double kLayoutSeconds = 1.5;
+    double layoutSeconds = kLayoutSeconds;
+    web::ScriptBudgets scripts;
+};
+
 namespace web {
 class PageScript;
 }
@@ -22,15 +34,10 @@ class PageScript;
 // by web::PageScript; the engine behind the web views of a Process once installEngine() ran.
 class HtmlPage : public WebDocument {
 public:
-    // The page's time budget: styling it and its first layout share it, and each later layout has
-    // it again. A page past it is refused (or dropped, when a later layout runs past).
-    static constexpr double kLayoutSeconds = 1.5;
-
-    // Makes pages of this kind the current Process's web engine, each with `budgetSeconds` (tests
-    // give a page no time rather than one that takes it).
-    static void installEngine(double budgetSeconds = kLayoutSeconds);
+    // Makes pages of this kind, each within `budgets`, the current Process's web engine.
+    static void installEngine(const PageBudgets& budgets = {});
     static WebEngine::Result create(const std::string& html, const std::string& baseAddress, Host host,
-                                    double budgetSeconds = kLayoutSeconds);
+                                    const PageBudgets& budgets = {});
 
     ~HtmlPage() override;
 
@@ -47,12 +54,15 @@ public:
     std::vector<Script> scripts() const override;
     void runScript(const std::string& source, const std::string& origin) override;
     void dispatchEvent(const std::string& type) override;
+    void afterScripts(std::function<void()> next) override;
     void close() override;
     std::optional<std::string> linkAt(Point point) override;
     std::string title() const override;
 
     // Draws the part of the page inside `visible` (page coordinates, which the context uses).
     void draw(cairo_t* cr, const Rect& visible, RenderStats* stats);
+    // The page's scripts, for what they have spent.
+    web::PageScript& script() { return *script_; }
 
 private:
     HtmlPage() = default;
@@ -64,7 +74,7 @@ private:
     int width_ = -1;
     bool dirty_ = true;
     bool broken_ = false;  // a layout ran past its budget
-    double layoutSeconds_ = kLayoutSeconds;
+    double layoutSeconds_ = PageBudgets::kLayoutSeconds;
     double styleSeconds_ = 0;  // spent on styling, taken from the first layout's budget
     bool laidOut_ = false;
     Size size_;

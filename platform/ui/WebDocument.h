@@ -54,12 +54,17 @@ public:
 
     // The page's own scripts that are JavaScript, in document order.
     virtual std::vector<Script> scripts() const = 0;
-    // Runs one of the page's own scripts under the same budget; what it throws, or a stop, ends it
-    // alone and is logged with `origin`, as a browser's console would.
+    // Runs one of the page's own scripts under the page's budget; what it throws, or a stop, ends
+    // it alone and is logged with `origin`, as a browser's console would.
     virtual void runScript(const std::string& source, const std::string& origin) = 0;
     // The page's listeners for "DOMContentLoaded" (its scripts have all run) or "load" (its
     // pictures have come too).
     virtual void dispatchEvent(const std::string& type) = 0;
+    // The page's scripts and listeners may wait for a later pass of the run loop once they have
+    // run for a while (and are dropped once the page's script budget is spent): `next` is called
+    // once what was asked of them so far has run, at once when nothing waits; never once the page
+    // is closed.
+    virtual void afterScripts(std::function<void()> next) = 0;
     // The page is no longer shown: its timers are dropped and none of its scripts runs again.
     virtual void close() = 0;
 

@@ -1,6 +1,8 @@
 #include "platform/ui/WebView.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/foundation/AddressRule.h"
 #include "platform/foundation/Device.h"
@@ -43,6 +45,7 @@ void WebScrollView::touchesEnded(const Touches& touches, const Event& event) {
 
 WebView::~WebView() {
     if (document_) document_->close();
+    if (Process::exists()) pageGone(true);
 }
 
 WebView::WebView(Rect frame) : View(frame) {
@@ -123,11 +126,13 @@ void WebView::didStart(std::uint64_t) {
 
 void WebView::showPage(std::uint64_t load, const std::string& html) {
     if (html.size() > kMaxPageBytes) return fail(load, kTooLarge, "网页过大，不能显示");
-    auto parsed = WebEngine::parse(html, address_, scriptHost());
+    auto parsed = WebEngine::parse(html, address_, scriptHost(page_ + 1));
     if (!parsed.document && parsed.tooLarge) return fail(load, kTooLarge, "网页过大，不能显示: " + parsed.error);
     if (!parsed.document)
         return fail(load, static_cast<int>(HttpErrorCode::CannotParseResponse), "网页无法显示: " + parsed.error);
     if (document_) document_->close();
+    pageGone();
+    ++page_;
     document_ = parsed.document;
     pictureBytes_ = 0;
     scrollView_->setContentOffset({0, 0});
@@ -141,12 +146,18 @@ void WebView::showPage(std::uint64_t load, const std::string& html) {
 
 // What a page's scripts ask comes back through the loop, once the script has returned: an alert
 // or a navigation is never answered from inside the script that asked for it.
-WebDocument::Host WebView::scriptHost() {
+WebDocument::Host WebView::scriptHost(std::uint64_t page) {
     std::weak_ptr<WebView> weak = self<WebView>();
     WebDocument::Host host;
-    host.alert = [weak](const std::string& text) {
-        mainLoop().post([weak, text = validUtf8(text)] {
-            if (auto self = weak.lock()) self->webViewRunJavaScriptAlertPanelWithMessage(text);
+    host.alert = [weak, page](const std::string& text) {
+        auto self = weak.lock();
+        if (!self || self->page_ != page || self->alertWaiting_ || self->pageAlertUp()) return;
+        self->alertWaiting_ = true;
+        mainLoop().post([weak, page, text = validUtf8(text)] {
+            auto self = weak.lock();
+            if (!self || self->page_ != page || !self->document_) return;  // the page went, and its alert
+            self->alertWaiting_ = false;
+            self->showPageAlert(text);
         });
     };
     host.navigate = [weak](const std::string& address) {
@@ -158,6 +169,27 @@ WebDocument::Host WebView::scriptHost() {
         if (auto self = weak.lock()) self->relayout();
     };
     return host;
+}
+
+// The alert the hook puts up, if it puts one up, is the page's.
+void WebView::showPageAlert(const std::string& message) {
+    const auto before = QueuedAlert::queue();
+    webViewRunJavaScriptAlertPanelWithMessage(message);
+    for (const auto& alert : QueuedAlert::queue())
+        if (std::find(before.begin(), before.end(), alert) == before.end()) pageAlert_ = alert;
+}
+
+// Up until it is answered (or dismissed), as the alert that holds a browser's script.
+bool WebView::pageAlertUp() const {
+    auto alert = pageAlert_.lock();
+    return alert && alert->isQueued() && alert->phase() != QueuedAlert::Phase::Dismissing;
+}
+
+void WebView::pageGone(bool viewGone) {
+    alertWaiting_ = false;
+    auto alert = std::exchange(pageAlert_, {}).lock();
+    if (alert && alert->isQueued() && (viewGone || !alert->isVisible()))
+        alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
 }
 
 // The page's own scripts run in document order, each on its own; one with a src waits for its
@@ -199,11 +231,18 @@ void WebView::runPageScripts(std::uint64_t load, std::size_t next) {
         }
     }
     if (!current(load)) return;
-    scriptsRunning_ = false;
     pageScripts_.clear();
-    document_->dispatchEvent("DOMContentLoaded");
-    if (!current(load) || (document_->needsLayout() && !relayout())) return;
-    if (picturesDone_) finish(load);
+    // The page's scripts may wait for later passes of the loop: the load goes on once they have run.
+    auto shown = document_;
+    shown->dispatchEvent("DOMContentLoaded");
+    std::weak_ptr<WebView> weak = self<WebView>();
+    shown->afterScripts([weak, load] {
+        auto self = weak.lock();
+        if (!self || !self->current(load)) return;
+        self->scriptsRunning_ = false;
+        if (self->document_->needsLayout() && !self->relayout()) return;
+        if (self->picturesDone_) self->finish(load);
+    });
 }
 
 void WebView::loadPictures(std::uint64_t load) {
@@ -268,10 +307,15 @@ void WebView::finish(std::uint64_t load) {
     picturesDone_ = true;
     if (scriptsRunning_) return;  // the page's last script finishes the load
     picturesDone_ = false;
-    document_->dispatchEvent("load");
-    if (!current(load) || !relayout()) return;
-    loading_ = false;
-    if (auto d = liveDelegate()) d->webViewDidFinishLoad(self<WebView>());
+    auto shown = document_;
+    shown->dispatchEvent("load");
+    std::weak_ptr<WebView> weak = self<WebView>();
+    shown->afterScripts([weak, load] {
+        auto self = weak.lock();
+        if (!self || !self->current(load) || !self->relayout()) return;
+        self->loading_ = false;
+        if (auto d = self->liveDelegate()) d->webViewDidFinishLoad(self);
+    });
 }
 
 void WebView::fail(std::uint64_t, int code, std::string message) {
@@ -302,6 +346,7 @@ bool WebView::relayout() {
         // Its own script may have changed it and still be running: the page ends its timers now and
         // goes at the loop's next turn.
         document_->close();
+        pageGone();
         mainLoop().post([dropped = std::move(document_)] {});
         scrollView_->setContentSize({frame().width(), 0});
         setNeedsDisplay();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/QueuedAlert.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WebDocument.h"
 #include "platform/ui/WebScrollView.h"
@@ -68,11 +69,16 @@ public:
 // other origins and types other than JavaScript are skipped), then its DOMContentLoaded listeners;
 // its load listeners run once its pictures have come, just before webViewDidFinishLoad. What the
 // app evaluates runs in the same page. Both see a small DOM (web::PageScript lists it), each run
-// under a time and memory budget; one that throws or is stopped ends alone and is logged. A change
-// lays the page out again at once. An alert reaches webViewRunJavaScriptAlertPanelWithMessage, and
-// a navigation (location.href = ...) goes to webViewShouldStartLoadWithRequest as a link does,
-// both through the run loop once the script has returned. A page's timers run on the run loop and
-// end with the page (a new page, or the web view gone).
+// within the page's budgets (web::ScriptBudgets: one for the time of all the page's runs over its
+// life, a slice of it for each pass of the run loop, one for what they store in the page); one
+// that throws or is stopped ends alone and is logged. A change lays the page out again at once. An
+// alert reaches webViewRunJavaScriptAlertPanelWithMessage, and a navigation (location.href = ...)
+// goes to webViewShouldStartLoadWithRequest as a link does, both through the run loop once the
+// script has returned. A page has one alert at a time, as a browser's alert holds its script until
+// it is answered: one that comes while another waits for the loop, or while the alert the hook put
+// up is still unanswered, is dropped; and the page's alert goes with the page (but for one on
+// screen, which stays to be answered while the web view does). A page's timers run
+// on the run loop and end with the page (a new page, or the web view gone).
 //
 // Picture sizes are kept sane: no wider than the page, never zero or negative, the aspect kept;
 // width and height read the size the page asked for (from the picture's own aspect where only one
@@ -110,7 +116,8 @@ public:
     std::shared_ptr<WebDocument> document() const { return document_; }
 
     // The page's script called alert(message): the hook of web views that turn such alerts into
-    // their own (the payment-result page). By default nothing is shown.
+    // their own (the payment-result page). By default nothing is shown. An alert (or sheet) shown
+    // here is the page's: see above.
     virtual void webViewRunJavaScriptAlertPanelWithMessage(const std::string& message) { (void)message; }
 
     void layoutSubviews() override;
@@ -124,7 +131,13 @@ private:
     void startLoad(const std::string& address);
     void showPage(std::uint64_t load, const std::string& html);
     void loadPictures(std::uint64_t load);
-    WebDocument::Host scriptHost();
+    // What the scripts of the page that will be shown as `page` ask of this view.
+    WebDocument::Host scriptHost(std::uint64_t page);
+    void showPageAlert(const std::string& message);
+    bool pageAlertUp() const;
+    // The page shown goes: the alert it has on its way goes with it, and so does its alert that
+    // waits behind others; one on screen is left to be answered, unless the view goes too.
+    void pageGone(bool viewGone = false);
     void runPageScripts(std::uint64_t load, std::size_t next);
     // `bytes`: the picture as downloaded; none when it could not be had.
     void pictureArrived(std::uint64_t load, const std::string& address, const std::string* bytes);
@@ -159,6 +172,9 @@ private:
     bool scriptsRunning_ = false;
     bool picturesDone_ = false;
     std::size_t pictureBytes_ = 0;  // the pictures of the page shown, as decoded
+    std::uint64_t page_ = 0;        // the number of the page shown
+    bool alertWaiting_ = false;     // the page's alert is on its way through the loop
+    std::weak_ptr<QueuedAlert> pageAlert_;
 };
 
 }  // namespace platform

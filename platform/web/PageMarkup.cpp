@@ -133,6 +133,12 @@ std::vector<TextPiece> textPieces(const std::string& text) {
     return pieces;
 }
 
+std::size_t pieceCount(std::string_view text) {
+    std::size_t count = 0;
+    cutPieces(text, [&count](std::string_view, bool, bool) { ++count; });
+    return count;
+}
+
 void replaceWithText(litehtml::document& document, litehtml::element& element, const std::vector<TextPiece>& pieces) {
     // Taken out all at once: one by one, each removal searches the list, and a text of many words
     // would take seconds to replace.

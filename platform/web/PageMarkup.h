@@ -2,6 +2,7 @@
 #include <litehtml.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::web {
@@ -23,6 +24,8 @@ struct TextPiece {
     bool space = false;
 };
 std::vector<TextPiece> textPieces(const std::string& text);
+// How many pieces that cut makes, without making them.
+std::size_t pieceCount(std::string_view text);
 
 // What `element` holds becomes the text `pieces` alone (textContent): the children go, the text
 // (never markup) is styled as the element's content and laid out at the next layout.

@@ -16,5 +16,7 @@ inline constexpr const char* kTimers = DUK_HIDDEN_SYMBOL("timers");
 // Listeners by "target type" ("window load"), in the order they were added.
 inline constexpr const char* kListeners = DUK_HIDDEN_SYMBOL("listeners");
 inline constexpr const char* kDispatching = DUK_HIDDEN_SYMBOL("dispatching");
+// On a listener, followed by the "target type" it listens to.
+inline constexpr const char* kListening = DUK_HIDDEN_SYMBOL("listening ");
 
 }  // namespace platform::web::keys

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/foundation/Text.h"
 #include "platform/web/HtmlText.h"
 #include "platform/web/PageMarkup.h"
 #include "platform/web/PageScriptKeys.h"
@@ -19,12 +20,6 @@ namespace platform::web {
 namespace {
 
 using ElementPtr = std::shared_ptr<litehtml::element>;
-
-std::string trim(const std::string& s) {
-    auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return "";
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
 
 // An argument as text, without running script code that could throw past this native's frames.
 std::string textArg(duk_context* ctx, duk_idx_t index) {
@@ -56,7 +51,8 @@ std::vector<std::pair<std::string, std::string>> declarations(const char* style)
         if (end == std::string::npos) end = text.size();
         std::string item = text.substr(start, end - start);
         if (auto colon = item.find(':'); colon != std::string::npos)
-            out.emplace_back(asciiLower(trim(item.substr(0, colon))), trim(item.substr(colon + 1)));
+            out.emplace_back(asciiLower(trimCharacters(item.substr(0, colon), kHtmlSpaces)),
+                             trimCharacters(item.substr(colon + 1), kHtmlSpaces));
         start = end + 1;
     }
     return out;
@@ -67,18 +63,34 @@ const char* rawAttribute(const litehtml::element& element, const char* name) {
     return element.get_attr(name, nullptr);
 }
 
+// Every native finds its page here. A run past its time ends at the next native it calls: a loop
+// that calls natives runs few instructions between them, and instructions are where the engine
+// looks at the clock.
 PageScript& pageOf(duk_context* ctx) {
     duk_push_global_stash(ctx);
     duk_get_prop_string(ctx, -1, keys::kPage);
     auto* page = static_cast<PageScript*>(duk_get_pointer(ctx, -1));
     duk_pop_2(ctx);
+    if (page->pastDeadline()) duk_error(ctx, DUK_ERR_RANGE_ERROR, "execution timeout");
     return *page;
+}
+
+// A text a script writes into the page: one longer than all the page may keep is refused before it
+// is copied or read through (a style is parsed, a text cut into words), which for a string of tens
+// of megabytes would keep the run inside this native long past its time.
+std::string storedArg(duk_context* ctx, duk_idx_t index) {
+    duk_size_t length = 0;
+    const char* s = duk_is_undefined(ctx, index) ? "undefined" : duk_safe_to_lstring(ctx, index, &length);
+    if (length > pageOf(ctx).budgets().storedBytes)
+        duk_error(ctx, DUK_ERR_RANGE_ERROR, "the page cannot keep %lu bytes", static_cast<unsigned long>(length));
+    return s ? std::string(s, length) : "";
 }
 
 }  // namespace
 
-// The functions the scripts call. Each returns an error code rather than throwing, so that the
-// engine never unwinds through C++ frames.
+// The functions the scripts call. The engine may stop a run at any of its allocations, and unwinds
+// through these frames as a C++ exception: each changes what the page keeps on its side only after
+// its last call into the engine, or undoes the change as it unwinds.
 struct PageScript::Natives {
     static ElementPtr thisElement(duk_context* ctx) {
         duk_push_this(ctx);
@@ -178,11 +190,10 @@ struct PageScript::Natives {
 
     static duk_ret_t setAttribute(duk_context* ctx) {
         std::string name = asciiLower(textArg(ctx, 0));
-        std::string value = textArg(ctx, 1);
+        std::string value = storedArg(ctx, 1);
         auto element = thisElement(ctx);
         if (!element) return DUK_RET_TYPE_ERROR;
-        pageOf(ctx).setAttribute(element, name, value);
-        return 0;
+        return pageOf(ctx).setAttribute(element, name, value) ? 0 : DUK_RET_RANGE_ERROR;
     }
 
     // Script elements keep their attributes as plain properties.
@@ -201,9 +212,9 @@ struct PageScript::Natives {
     }
 
     static duk_ret_t setContent(duk_context* ctx) {
-        std::string value = textArg(ctx, 0);
-        if (auto element = thisElement(ctx)) pageOf(ctx).setAttribute(element, "content", value);
-        return 0;
+        std::string value = storedArg(ctx, 0);
+        auto element = thisElement(ctx);
+        return !element || pageOf(ctx).setAttribute(element, "content", value) ? 0 : DUK_RET_RANGE_ERROR;
     }
 
     static duk_ret_t tagName(duk_context* ctx) {
@@ -250,7 +261,7 @@ struct PageScript::Natives {
         std::optional<int> heightBefore;
         if (picture && std::string_view(name) == "width" && !picture->get_attr("height", nullptr))
             heightBefore = picture->requestedSize().height;
-        pageOf(ctx).setAttribute(element, name, std::to_string(pixels));
+        if (!pageOf(ctx).setAttribute(element, name, std::to_string(pixels))) return DUK_RET_RANGE_ERROR;
         if (heightBefore) picture->keepHeightAsRead(*heightBefore);
         return 0;
     }
@@ -282,7 +293,7 @@ struct PageScript::Natives {
     }
     static duk_ret_t styleSet(duk_context* ctx, const char* property) {
         bool number = duk_is_number(ctx, 0);
-        std::string value = trim(textArg(ctx, 0));
+        std::string value = trimCharacters(storedArg(ctx, 0), kHtmlSpaces);
         if (number) value += "px";
         auto element = thisElement(ctx);
         if (!element) return DUK_RET_TYPE_ERROR;
@@ -292,8 +303,7 @@ struct PageScript::Natives {
         if (!value.empty() && value.find_first_of(";{}") == std::string::npos) list.emplace_back(property, value);
         std::string style;
         for (auto& [name, v] : list) style += name + ": " + v + "; ";
-        pageOf(ctx).setAttribute(element, "style", trim(style));
-        return 0;
+        return pageOf(ctx).setAttribute(element, "style", trimCharacters(style, kHtmlSpaces)) ? 0 : DUK_RET_RANGE_ERROR;
     }
     static duk_ret_t styleWidth(duk_context* ctx) { return styleProperty(ctx, "width"); }
     static duk_ret_t styleHeight(duk_context* ctx) { return styleProperty(ctx, "height"); }
@@ -321,7 +331,7 @@ struct PageScript::Natives {
     }
 
     static duk_ret_t setTitle(duk_context* ctx) {
-        return pageOf(ctx).setTitle(textArg(ctx, 0)) ? 0 : DUK_RET_RANGE_ERROR;
+        return pageOf(ctx).setTitle(storedArg(ctx, 0)) ? 0 : DUK_RET_RANGE_ERROR;
     }
 
     // textContent and innerText: the text of what the element holds; a script's own text.
@@ -336,7 +346,7 @@ struct PageScript::Natives {
     }
 
     static duk_ret_t setTextContent(duk_context* ctx) {
-        std::string value = duk_is_null(ctx, 0) ? "" : textArg(ctx, 0);
+        std::string value = duk_is_null(ctx, 0) ? "" : storedArg(ctx, 0);
         auto element = thisElement(ctx);
         if (!element || dynamic_cast<ScriptElement*>(element.get())) return DUK_RET_TYPE_ERROR;
         return pageOf(ctx).setText(element, value) ? 0 : DUK_RET_RANGE_ERROR;
@@ -376,6 +386,11 @@ struct PageScript::Natives {
         const bool onDocument = duk_get_current_magic(ctx) == 1;
         if (onDocument && type == "load") return 0;  // load is the window's alone
         std::string key = (onDocument ? "document " : "window ") + type;
+        // Once per listener, as browsers keep them: the listener carries a hidden mark for each
+        // event it listens to, so that many listeners are not compared with each other.
+        const std::string mark = std::string(keys::kListening) + key;
+        if (duk_get_prop_lstring(ctx, 1, mark.data(), mark.size())) return 0;
+        duk_pop(ctx);
         duk_push_global_stash(ctx);
         duk_get_prop_string(ctx, -1, keys::kListeners);
         if (!duk_get_prop_lstring(ctx, -1, key.data(), key.size())) {
@@ -384,15 +399,10 @@ struct PageScript::Natives {
             duk_dup_top(ctx);
             duk_put_prop_lstring(ctx, -3, key.data(), key.size());
         }
-        const auto count = static_cast<duk_uarridx_t>(duk_get_length(ctx, -1));
-        for (duk_uarridx_t i = 0; i < count; ++i) {
-            duk_get_prop_index(ctx, -1, i);
-            const bool same = duk_strict_equals(ctx, -1, 1);
-            duk_pop(ctx);
-            if (same) return 0;  // once per listener, as browsers keep them
-        }
         duk_dup(ctx, 1);
-        duk_put_prop_index(ctx, -2, count);
+        duk_put_prop_index(ctx, -2, static_cast<duk_uarridx_t>(duk_get_length(ctx, -2)));
+        duk_push_true(ctx);
+        duk_put_prop_lstring(ctx, 1, mark.data(), mark.size());
         return 0;
     }
 
@@ -407,6 +417,15 @@ struct PageScript::Natives {
             duk_push_int(ctx, 0);
             return 1;
         }
+        // A timer whose handler could not be kept is not left set.
+        struct Undo {
+            PageScript& page;
+            int id;
+            bool kept = false;
+            ~Undo() {
+                if (!kept) page.clearTimer(id);
+            }
+        } undo{page, id};
         duk_push_global_stash(ctx);
         duk_get_prop_string(ctx, -1, keys::kTimers);
         if (duk_is_callable(ctx, 0)) {
@@ -422,16 +441,17 @@ struct PageScript::Natives {
         }
         duk_put_prop_index(ctx, -2, static_cast<duk_uarridx_t>(id));
         duk_push_int(ctx, id);
+        undo.kept = true;
         return 1;
     }
 
     static duk_ret_t clearTimeout(duk_context* ctx) {
         const double id = numberArg(ctx, 0);
         if (!(id >= 1 && id <= pageOf(ctx).lastTimer_)) return 0;
-        pageOf(ctx).clearTimer(static_cast<int>(id));
         duk_push_global_stash(ctx);
         duk_get_prop_string(ctx, -1, keys::kTimers);
         duk_del_prop_index(ctx, -1, static_cast<duk_uarridx_t>(id));
+        pageOf(ctx).clearTimer(static_cast<int>(id));
         return 0;
     }
 };

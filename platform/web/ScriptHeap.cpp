@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 // Asked by the engine every few thousand instructions while a script runs (the build turns the
@@ -26,11 +27,20 @@ std::size_t& sizeOf(void* block) { return *static_cast<std::size_t*>(block); }
 // Built-in functions (a join of a long array) run without the engine's checks between
 // instructions, but they allocate: a script past its budget gets no more memory, which stops them.
 bool ScriptHeap::refuses(std::size_t more) {
-    if (exhausted_ || allocated_ + more > kMemoryLimit || pastDeadline()) {
+    // The CPU clock is a system call: asked at every 64th allocation, which still stops a built-in
+    // that allocates as it goes soon after its deadline.
+    const bool late = running_ && (++allocationsUnclocked_ % 64) == 0 && pastDeadline();
+    if (exhausted_ || allocated_ + more > memoryLimit_ || late) {
         exhausted_ = running_;
         return true;
     }
     return false;
+}
+
+double ScriptHeap::cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 void* ScriptHeap::allocate(void* udata, std::size_t size) {
@@ -75,7 +85,7 @@ void ScriptHeap::fatal(void*, const char* message) {
     std::abort();
 }
 
-ScriptHeap::ScriptHeap() {
+ScriptHeap::ScriptHeap(std::size_t memoryLimit) : memoryLimit_(memoryLimit) {
     ctx_ = duk_create_heap(&ScriptHeap::allocate, &ScriptHeap::reallocate, &ScriptHeap::release, this,
                            &ScriptHeap::fatal);
     if (!ctx_) {
@@ -86,10 +96,9 @@ ScriptHeap::ScriptHeap() {
 
 ScriptHeap::~ScriptHeap() { duk_destroy_heap(ctx_); }
 
-ScriptHeap::Budget::Budget(ScriptHeap& heap) : heap_(heap), outermost_(!heap.running_) {
+ScriptHeap::Budget::Budget(ScriptHeap& heap, double seconds) : heap_(heap), outermost_(!heap.running_) {
     if (!outermost_) return;
-    heap_.deadline_ =
-        std::chrono::steady_clock::now() + std::chrono::microseconds(static_cast<long long>(kTimeBudgetSeconds * 1e6));
+    heap_.deadline_ = cpuSeconds() + seconds;
     heap_.running_ = true;
 }
 

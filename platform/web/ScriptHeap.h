@@ -1,5 +1,4 @@
 #pragma once
-#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -7,27 +6,32 @@ struct duk_hthread;
 
 namespace platform::web {
 
-// One script engine heap (duktape) that runs the scripts the app evaluates, each under a wall-clock
-// time budget and the heap under a memory limit: a script that loops, recurses without end or
-// fills memory is stopped, and the heap stays usable for the next one.
+// One script engine heap (duktape) that runs the scripts the app evaluates, each under a time budget
+// and the heap under a memory limit: a script that loops, recurses without end or fills memory is
+// stopped, and the heap stays usable for the next one. Time is the main thread's CPU time, which a
+// busy machine does not take from a script the way it takes wall time.
+//
+// The engine is built to unwind by C++ exceptions (cmake/Dependencies.cmake): an error or a stop
+// inside a native function runs the destructors of the C++ frames it leaves.
 class ScriptHeap {
 public:
     static constexpr double kTimeBudgetSeconds = 0.5;
     static constexpr std::size_t kMemoryLimit = 32 * 1024 * 1024;
 
-    ScriptHeap();
+    explicit ScriptHeap(std::size_t memoryLimit = kMemoryLimit);
     ~ScriptHeap();
     ScriptHeap(const ScriptHeap&) = delete;
     ScriptHeap& operator=(const ScriptHeap&) = delete;
 
     duk_hthread* context() const { return ctx_; }
 
-    // One run of script code (a script, a timer's or a listener's call) under its own budget while
-    // it lives; a run made inside another (a script an alert handler evaluates) shares the outer
-    // one's. Code run meanwhile must go through protected calls (duk_pcall, duk_peval).
+    // One run of script code (a script, a timer's or a listener's call) under a budget of
+    // `seconds` while it lives; a run made inside another (a script an alert handler evaluates)
+    // shares the outer one's. Code run meanwhile must go through protected calls (duk_pcall,
+    // duk_peval).
     class Budget {
     public:
-        explicit Budget(ScriptHeap& heap);
+        explicit Budget(ScriptHeap& heap, double seconds = kTimeBudgetSeconds);
         ~Budget();
         Budget(const Budget&) = delete;
         Budget& operator=(const Budget&) = delete;
@@ -47,11 +51,17 @@ public:
     std::string takeError();
 
     // Whether the running script has used up its time or its memory (asked by the engine as it
-    // runs). Once the memory is used up, every allocation fails until the script has ended: the
-    // engine would otherwise collect garbage before each of them and crawl instead of stopping.
-    bool pastDeadline() const { return running_ && (exhausted_ || std::chrono::steady_clock::now() > deadline_); }
+    // runs). Once it has, it stays so until the outermost run has ended (the clock only goes on),
+    // so that a catch block that calls again what was stopped is stopped at once too. Once the
+    // memory is used up, every allocation fails until the script has ended: the engine would
+    // otherwise collect garbage before each of them and crawl instead of stopping.
+    bool pastDeadline() const { return running_ && (exhausted_ || cpuSeconds() > deadline_); }
+    // The calling thread's CPU time, in seconds.
+    static double cpuSeconds();
     // Memory the heap holds now.
     std::size_t allocated() const { return allocated_; }
+    // What it may hold; a lower limit than it holds refuses every allocation until it is raised.
+    void setMemoryLimit(std::size_t bytes) { memoryLimit_ = bytes; }
 
 private:
     static void* allocate(void* udata, std::size_t size);
@@ -61,10 +71,12 @@ private:
     bool refuses(std::size_t more);
 
     duk_hthread* ctx_ = nullptr;
-    std::chrono::steady_clock::time_point deadline_;
+    double deadline_ = 0;  // in cpuSeconds()
     bool running_ = false;
     bool exhausted_ = false;
     std::size_t allocated_ = 0;
+    std::size_t memoryLimit_;
+    unsigned allocationsUnclocked_ = 0;
 };
 
 }  // namespace platform::web

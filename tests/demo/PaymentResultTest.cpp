@@ -123,16 +123,41 @@ TEST(PaymentResult, ThePagesOwnScriptRaisesTheResultAlert) {
     }
 }
 
-TEST(PaymentResult, EachAlertIsAnsweredInTurnAndTheLastMessageIsKept) {
+// A page has one alert at a time, as a browser's alert holds the page's script: one that comes
+// while the result is up is dropped, and the next after the answer shows.
+TEST(PaymentResult, AnAlertWhileTheResultIsUpIsDroppedAndTheNextAfterTheAnswerShows) {
     PaymentWorld w;
     w.pageAlerts("余额不足");
     w.pageAlerts("支付成功");
-    EXPECT_EQ(w.web->result, "支付成功");
+    EXPECT_EQ(w.web->result, "余额不足");
     EXPECT_EQ(w.shownMessage(), JavaScriptAlertOfUIWebView::kFailureText);
     ASSERT_TRUE(w.ui.answerAlert("确定"));
     w.ui.advance(1);
+    EXPECT_EQ(w.shownMessage(), "<no alert>");
+    w.pageAlerts("支付成功");
     EXPECT_EQ(w.shownMessage(), JavaScriptAlertOfUIWebView::kSuccessText);
     ASSERT_TRUE(w.ui.answerAlert("确定"));
-    // Both answers announce the last page message, the one the view holds when it is answered.
-    EXPECT_THAT(w.announced, ElementsAre("支付成功", "支付成功"));
+    EXPECT_THAT(w.announced, ElementsAre("余额不足", "支付成功"));
+}
+
+// A page that alerts 100,000 times shows one result and announces one; the result on screen goes
+// with the page when the page is closed.
+TEST(PaymentResult, APageThatAlertsWithoutEndShowsOneResultWhichGoesWithThePage) {
+    PaymentWorld w;
+    w.open("https://pages.example.com/webapp/pay",
+           "<h1>订单支付</h1><script>for (var i = 0; i < 100000; i++) alert('支付成功' + i)</script>");
+    EXPECT_EQ(w.web->result, "支付成功0");
+    EXPECT_EQ(platform::QueuedAlert::queue().size(), 1u);
+    ASSERT_TRUE(w.ui.answerAlert("确定"));
+    w.ui.advance(1);
+    EXPECT_THAT(w.announced, ElementsAre("支付成功0"));
+    EXPECT_FALSE(w.ui.visibleAlert());
+
+    w.pageAlerts("支付成功");
+    ASSERT_TRUE(w.ui.visibleAlert());
+    w.web->removeFromSuperview();
+    w.web.reset();
+    w.ui.settle();
+    EXPECT_FALSE(w.ui.visibleAlert()) << "closed with its page";
+    EXPECT_THAT(w.announced, ElementsAre("支付成功0"));
 }

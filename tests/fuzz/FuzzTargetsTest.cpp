@@ -127,6 +127,13 @@ std::vector<Case> cases() {
           repeated("<div><object></div>", 100000), "<!-->" + repeated("<div>", 50000),
           "<noscript>" + repeated("<div>", 100000), repeated("<span style=display:block><div></span>", 20000),
           repeated("<div><marquee></div>", 20000)}},
+        {"page_scripts",
+         fuzz::pageScripts,
+         // The page's own 30,000 children replaced, which once freed the scripts' count of their own.
+         {"<div id='big'>" + repeated("<i>x</i>", 30000) +
+          "</div><p id='a'></p><p id='b'></p><script>var w = new Array(7501).join('w ');"
+          "document.getElementById('a').textContent = w; document.getElementById('big').textContent = 'x';"
+          "document.getElementById('b').textContent = w; document.getElementById('big').textContent = w;</script>"}},
     };
 }
 
@@ -142,7 +149,7 @@ TEST_P(FuzzTargets, SeedsFindingsAndRandomChangesKeepEveryBound) {
     RecordProperty("random_inputs", static_cast<int>(runs));
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, FuzzTargets, ::testing::Range<std::size_t>(0, 4),
+INSTANTIATE_TEST_SUITE_P(Readers, FuzzTargets, ::testing::Range<std::size_t>(0, 5),
                          [](const auto& info) { return std::string(cases()[info.param].name); });
 
 }  // namespace

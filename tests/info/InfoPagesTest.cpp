@@ -153,12 +153,12 @@ TEST(MessagePage, APageTheWebViewRefusesShowsTheFailureToastAndLogsWhy) {
     for (int i = 0; i < 210000; ++i) many += "字";
     for (int i = 0; i < 40; ++i) selector += "div ";
     const Case cases[] = {
-        {"nested too deeply", deep + "正文", platform::HtmlPage::kLayoutSeconds,
+        {"nested too deeply", deep + "正文", platform::PageBudgets::kLayoutSeconds,
          "(-1017): 网页无法显示: the page nests its elements too deeply"},
-        {"too many elements", many, platform::HtmlPage::kLayoutSeconds,
+        {"too many elements", many, platform::PageBudgets::kLayoutSeconds,
          "(-1103): 网页过大，不能显示: the page has too many elements"},
         {"a selector too long", "<style>" + selector + "p{color:red}</style><p>正文</p>",
-         platform::HtmlPage::kLayoutSeconds, "(-1017): 网页无法显示: the page's styles have a selector too long"},
+         platform::PageBudgets::kLayoutSeconds, "(-1017): 网页无法显示: the page's styles have a selector too long"},
         {"past its time", "<p>正文</p>", 0, "(-1017): 网页无法显示: the page takes too long to style"},
     };
     for (const Case& c : cases) {
@@ -166,7 +166,7 @@ TEST(MessagePage, APageTheWebViewRefusesShowsTheFailureToastAndLogsWhy) {
         Pages w;
         std::vector<std::string> logged;
         platform::Log::setSink([&](const std::string& line) { logged.push_back(line); });
-        platform::HtmlPage::installEngine(c.budget);
+        platform::HtmlPage::installEngine({.layoutSeconds = c.budget, .scripts = {}});
         auto page = w.openMessage(InfoWorld::messages({301}));
         w.app.answer(InfoWorld::kNotice, InfoWorld::page(c.html));
         EXPECT_EQ(w.app.toastTexts(), std::vector<std::string>{"读取消息详情失败"});

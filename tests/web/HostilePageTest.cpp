@@ -162,7 +162,7 @@ TEST(HostilePage, ALayoutThatRunsOutOfTimeDropsThePage) {
     ASSERT_NE(page, nullptr);
     page->setLayoutBudget(0);
     EXPECT_FALSE(page->layout(320).has_value());
-    page->setLayoutBudget(platform::HtmlPage::kLayoutSeconds);
+    page->setLayoutBudget(platform::PageBudgets::kLayoutSeconds);
     EXPECT_FALSE(page->layout(320).has_value()) << "a page half laid out is not laid out again";
     EXPECT_FALSE(page->linkAt({10, 10}).has_value());
 }

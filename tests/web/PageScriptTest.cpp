@@ -1,16 +1,15 @@
 // A page's own scripts: run in document order once the page is parsed, before the load finishes,
-// each on its own budget, with the page's timers on the run loop and what they ask of the web view
-// (an alert, another address) answered once they have returned.
+// each a run of its own under the page's one budget, with the page's timers on the run loop and
+// what they ask of the web view (an alert, another address) answered once they have returned.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 
-#include "platform/foundation/Log.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/render/HtmlPage.h"
 #include "tests/web/WebWorld.h"
 
+using web_test::Console;
 using web_test::WebWorld;
 using Events = std::vector<std::string>;
 
@@ -30,19 +29,6 @@ std::string longText() {
     for (int i = 0; i < 40; ++i) text += "今天的订单已经全部送达，谢谢。";
     return text;
 }
-
-// The lines the web view writes for whoever runs the app, as a browser's console shows them.
-struct Console {
-    std::vector<std::string> lines;
-    Console() {
-        platform::Log::setSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~Console() { platform::Log::setSink({}); }
-    std::size_t count(const std::string& part) const {
-        return std::count_if(lines.begin(), lines.end(),
-                             [&](const std::string& l) { return l.find(part) != std::string::npos; });
-    }
-};
 
 TEST(PageScripts, RunInDocumentOrderFromThePageAndItsOwnOriginAndChangeThePage) {
     WebWorld w;
@@ -116,6 +102,7 @@ TEST(PageScripts, OneThatThrowsOrRunsAwayStopsAloneAndThePageStillFinishes) {
         "<script>ran.push(5); var s = 'x'; for (;;) s += s;</script>"
         "<script>ran.push(6; syntax</script>"
         "<script>ran.push(7); document.getElementById('p').textContent = 'done';</script><p id='p'>");
+    w.process.advance(1);  // each stop takes its pass's slice: the rest wait for the next
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_EQ(w.recorder->events, (Events{"start", "finish"}));
     EXPECT_EQ(evaluate(w, "ran.join()"), "1,2,3,4,5,7");

@@ -102,7 +102,7 @@ TEST(PageStyles, PagesAtTheBoundsAreStyledAndLaidOut) {
     };
     for (const Case& c : cases) {
         WebWorld w;
-        auto made = platform::HtmlPage::create(c.html, "", {}, 60);
+        auto made = platform::HtmlPage::create(c.html, "", {}, {.layoutSeconds = 60, .scripts = {}});
         ASSERT_NE(made.document, nullptr) << c.name << ": " << made.error;
         EXPECT_TRUE(made.document->layout(320).has_value()) << c.name;
     }
@@ -114,15 +114,15 @@ TEST(PageStyles, StylingPastThePagesBudgetIsRefused) {
     WebWorld w;
     const std::string explosive =
         styled("span " + repeated("div ", 20) + "p{color:red}", repeated("<div>", 60) + "<p>x</p>");
-    auto made = platform::HtmlPage::create(explosive, "", {}, 0.05);
+    auto made = platform::HtmlPage::create(explosive, "", {}, {.layoutSeconds = 0.05, .scripts = {}});
     EXPECT_EQ(made.document, nullptr);
     EXPECT_EQ(made.error, "the page takes too long to style");
 
-    made = platform::HtmlPage::create(styled("p{color:red}", "<p>x</p>"), "", {}, 0);
+    made = platform::HtmlPage::create(styled("p{color:red}", "<p>x</p>"), "", {}, {.layoutSeconds = 0, .scripts = {}});
     EXPECT_EQ(made.error, "the page takes too long to style");
 
     // The web view meets it as a page it cannot show.
-    platform::HtmlPage::installEngine(0);
+    platform::HtmlPage::installEngine({.layoutSeconds = 0, .scripts = {}});
     w.show(styled("p{color:red}", "<p>x</p>"));
     EXPECT_EQ(w.recorder->events, (Events{"start", "fail -1017"}));
 }
@@ -199,7 +199,7 @@ TEST(PageText, LongRunsOfTextAreDrawnFromPiecesShapedOnce) {
         WebWorld w;
         // Pages of megabytes of text take the test build, with its checked memory, longer to read
         // than the page's budget: what is tested here is the drawing.
-        auto made = platform::HtmlPage::create(c.html, "", {}, 60);
+        auto made = platform::HtmlPage::create(c.html, "", {}, {.layoutSeconds = 60, .scripts = {}});
         ASSERT_NE(made.document, nullptr) << c.name << ": " << made.error;
         Frame frame{std::static_pointer_cast<platform::HtmlPage>(made.document)};
         auto size = frame.page->layout(320);
@@ -241,9 +241,9 @@ TEST(PageText, AFrameOfAPageStackedIntoOneScreenDrawsNoMoreThanAFramesWorth) {
     const std::string html = "<p style='line-height:0;margin:0'>" + words + "</p>";
     // A first page of the same words leaves their widths known, so that the second shapes only what
     // its frame draws.
-    auto first = platform::HtmlPage::create(html, "", {}, 60);
+    auto first = platform::HtmlPage::create(html, "", {}, {.layoutSeconds = 60, .scripts = {}});
     ASSERT_TRUE(first.document->layout(320).has_value());
-    auto made = platform::HtmlPage::create(html, "", {}, 60);
+    auto made = platform::HtmlPage::create(html, "", {}, {.layoutSeconds = 60, .scripts = {}});
     Frame frame{std::static_pointer_cast<platform::HtmlPage>(made.document)};
     ASSERT_TRUE(frame.page->layout(320).has_value());
     EXPECT_EQ(frame.page->textShapings(), 0u);
@@ -266,7 +266,7 @@ TEST(PageText, AFrameWalksTheLongestPageToItsEndButNotAThousandLayers) {
     WebWorld w;
     const platform::Bitmap::Pixel red{255, 0, 0, 255}, green{0, 255, 0, 255};
     auto frameOf = [](const std::string& html) {
-        auto made = platform::HtmlPage::create(html, "", {}, 60);
+        auto made = platform::HtmlPage::create(html, "", {}, {.layoutSeconds = 60, .scripts = {}});
         EXPECT_NE(made.document, nullptr) << made.error;
         Frame frame{std::static_pointer_cast<platform::HtmlPage>(made.document)};
         return frame;
@@ -303,7 +303,7 @@ TEST(PageText, AFrameThatFillsUpInsideAClippingBoxLeavesNoClipForTheNext) {
         "<body style='background:#00ff00;margin:0;height:600px'>"
         "<div style='overflow:hidden;height:20px;line-height:0'>" +
             words + "</div></body>",
-        "", {}, 60);
+        "", {}, {.layoutSeconds = 60, .scripts = {}});
     ASSERT_NE(made.document, nullptr) << made.error;
     Frame frame{std::static_pointer_cast<platform::HtmlPage>(made.document)};
     ASSERT_TRUE(frame.page->layout(320).has_value());

@@ -143,11 +143,16 @@ TEST(WebScript, AlertGoesToTheHookThroughTheLoopAndAttributeHandlersNeverRun) {
     evaluate(w, "1");
     w.run();
     EXPECT_TRUE(w.web->alerts.empty());
-    evaluate(w, "alert('支付成功')");
-    evaluate(w, "var s = document.createElement('script'); s.text = 'alert(\"appended\")'; document.head.appendChild(s)");
-    evaluate(w, "alert()");
-    EXPECT_TRUE(w.web->alerts.empty()) << "never from inside the script";
-    w.run();
+    // One at a time: each is delivered before the next is made.
+    for (const char* script : {"alert('支付成功')",
+                               "var s = document.createElement('script'); s.text = 'alert(\"appended\")';"
+                               " document.head.appendChild(s)",
+                               "alert()"}) {
+        const std::size_t before = w.web->alerts.size();
+        evaluate(w, script);
+        EXPECT_EQ(w.web->alerts.size(), before) << "never from inside the script";
+        w.run();
+    }
     EXPECT_EQ(w.web->alerts, (std::vector<std::string>{"支付成功", "appended", "undefined"}));
 }
 

@@ -14,7 +14,7 @@ bool Recorder::webViewShouldStartLoadWithRequest(const std::shared_ptr<platform:
 
 WebWorld::WebWorld() {
     platform::TextLayout::installMeasurer();
-    platform::HtmlPage::installEngine(kPageBudget);
+    platform::HtmlPage::installEngine({.layoutSeconds = kPageBudget, .scripts = {}});
     http = std::make_shared<testing_support::ScriptedHttpClient>();
     process.process().set<platform::HttpClient>(http);
     window = std::make_shared<platform::Window>(platform::Rect{0, 0, 320, 568});

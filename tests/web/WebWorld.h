@@ -1,8 +1,10 @@
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Log.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "tests/support/ScriptedHttpClient.h"
@@ -60,6 +62,20 @@ struct WebWorld {
     std::shared_ptr<AlertingWebView> web;
     std::shared_ptr<Recorder> recorder;
     testing_support::UIDriver ui{process};
+};
+
+// The lines the web view writes for whoever runs the app, as a browser's console shows them, while
+// it lives.
+struct Console {
+    std::vector<std::string> lines;
+    Console() {
+        platform::Log::setSink([this](const std::string& line) { lines.push_back(line); });
+    }
+    ~Console() { platform::Log::setSink({}); }
+    std::size_t count(const std::string& part) const {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    }
 };
 
 // A PNG of the given size, one colour.
