@@ -21,7 +21,8 @@ void pageScripts(std::string_view bytes) {
     platform::WebDocument::Host host;
     host.alert = [](const std::string&) {};
     host.navigate = [](const std::string&) {};
-    auto made = platform::HtmlPage::create(std::string(bytes), "https://pages.example/msg/1", host, {.scripts = kBudgets});
+    auto made =
+        platform::HtmlPage::create(std::string(bytes), "https://pages.example/msg/1", host, {.scripts = kBudgets});
     auto page = std::static_pointer_cast<platform::HtmlPage>(made.document);
     if (!page) return;
     // As the web view runs them: the inline scripts in order, the listeners, then the timers and the

@@ -79,8 +79,9 @@ PageScript& pageOf(duk_context* ctx) {
 // is copied or read through (a style is parsed, a text cut into words), which for a string of tens
 // of megabytes would keep the run inside this native long past its time.
 std::string storedArg(duk_context* ctx, duk_idx_t index) {
+    if (duk_is_undefined(ctx, index)) return "undefined";
     duk_size_t length = 0;
-    const char* s = duk_is_undefined(ctx, index) ? "undefined" : duk_safe_to_lstring(ctx, index, &length);
+    const char* s = duk_safe_to_lstring(ctx, index, &length);
     if (length > pageOf(ctx).budgets().storedBytes)
         duk_error(ctx, DUK_ERR_RANGE_ERROR, "the page cannot keep %lu bytes", static_cast<unsigned long>(length));
     return s ? std::string(s, length) : "";

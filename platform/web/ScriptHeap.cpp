@@ -2,6 +2,7 @@
 
 #include <duktape.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +100,9 @@ ScriptHeap::~ScriptHeap() { duk_destroy_heap(ctx_); }
 ScriptHeap::Budget::Budget(ScriptHeap& heap, double seconds) : heap_(heap), outermost_(!heap.running_) {
     if (!outermost_) return;
     heap_.deadline_ = cpuSeconds() + seconds;
+    heap_.earliestDeadline_ =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(std::min(seconds, 1e9)));
     heap_.running_ = true;
 }
 

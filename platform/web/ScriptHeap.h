@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -55,7 +56,13 @@ public:
     // so that a catch block that calls again what was stopped is stopped at once too. Once the
     // memory is used up, every allocation fails until the script has ended: the engine would
     // otherwise collect garbage before each of them and crawl instead of stopping.
-    bool pastDeadline() const { return running_ && (exhausted_ || cpuSeconds() > deadline_); }
+    bool pastDeadline() const {
+        if (!running_) return false;
+        if (exhausted_) return true;
+        // The CPU clock is read by a system call, and natives ask at each call. A thread cannot
+        // have used more CPU time than wall time has passed, which its clock reads without one.
+        return std::chrono::steady_clock::now() >= earliestDeadline_ && cpuSeconds() > deadline_;
+    }
     // The calling thread's CPU time, in seconds.
     static double cpuSeconds();
     // Memory the heap holds now.
@@ -72,6 +79,8 @@ private:
 
     duk_hthread* ctx_ = nullptr;
     double deadline_ = 0;  // in cpuSeconds()
+    // The deadline were the run never held up (steady clock).
+    std::chrono::steady_clock::time_point earliestDeadline_;
     bool running_ = false;
     bool exhausted_ = false;
     std::size_t allocated_ = 0;

@@ -72,7 +72,7 @@ TEST(PageBudget, PagesWhoseScriptsSpinStopWithinTheirBudgetAndTheLoopDrawsBetwee
         {"tens of thousands of load listeners of a little work each",
          "<script>var n = 0</script>" +
              repeated("<script>for (var i = 0; i < 10000; i++)"
-                      " addEventListener('load', function () { for (var j = 0; j < 100; j++) n++ })</script>",
+                      " addEventListener('load', function () { for (var j = 0; j < 1000; j++) n++ })</script>",
                       10)},
     };
     for (const Case& c : cases) {
@@ -95,8 +95,10 @@ TEST(PageBudget, PagesWhoseScriptsSpinStopWithinTheirBudgetAndTheLoopDrawsBetwee
         frames->invalidate();
 
         EXPECT_TRUE(script->spent());
-        // A run stops at its next check past its deadline: a few natives' time late at most.
-        EXPECT_LT(script->secondsSpent(), kSmall.pageSeconds + kSmall.sliceSeconds + 0.1);
+        // A run stops at its next check past its deadline, a few natives' time late, and then
+        // unwinds: the recursion throws once for each of its 10,000 calls, which takes the checked
+        // build some 0.15 s.
+        EXPECT_LT(script->secondsSpent(), kSmall.pageSeconds + 0.25);
         // What is not counted as the page's (its layout, the loop's passes, a stop's unwinding)
         // stays small beside it.
         EXPECT_LT(took, 5.0);
