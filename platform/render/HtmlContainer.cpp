@@ -14,7 +14,7 @@
 #include "platform/render/HtmlElements.h"
 #include "platform/web/ScriptElement.h"
 #include "platform/web/StyleBounds.h"
-#include "platform/web/TextPieces.h"
+#include "platform/web/TextRuns.h"
 
 namespace platform {
 namespace {
@@ -41,7 +41,7 @@ bool hasScheme(const std::string& address) {
 
 // Words measured once per face and size, across pages: pages repeat their words and characters,
 // and shaping a text is the slow part of laying a page out.
-using Face = ShapedPieces::Face;
+using Face = ShapedRuns::Face;
 struct FaceHash {
     std::size_t operator()(const Face& f) const { return (f.size * 1009 + f.weight) * 2 + (f.italic ? 1 : 0); }
 };
@@ -75,10 +75,10 @@ WidthCache& widthCache() {
     return *cache;
 }
 
-// Text pieces come cut to at most web::kMaxPieceBytes; one that did not (the text of a text
+// Text pieces come cut to at most web::kMaxRunBytes; one that did not (the text of a text
 // field, which the page's parser reads as it is, or a text its case made longer) is shaped and
 // drawn only as far as this.
-constexpr std::size_t kMaxShapedBytes = 2 * web::kMaxPieceBytes;
+constexpr std::size_t kMaxShapedBytes = 2 * web::kMaxRunBytes;
 
 std::string_view boundedPiece(const char* text) {
     std::string_view piece(text);

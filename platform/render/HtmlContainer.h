@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/render/PaintContext.h"
-#include "platform/render/ShapedPieces.h"
+#include "platform/render/ShapedRuns.h"
 
 namespace platform {
 
@@ -67,7 +67,7 @@ public:
     void setPicture(const std::string& address, std::shared_ptr<const Bitmap> picture, litehtml::size natural = {});
 
     // How many times a piece of the page's text was shaped, for layout and drawing together: once a
-    // piece while the page's pieces fit in what is kept of them (ShapedPieces).
+    // piece while the page's pieces fit in what is kept of them (ShapedRuns).
     std::size_t textShapings() const { return pieces_.shapings(); }
 
     // The link the last click went to (litehtml reports it while handling the click).
@@ -137,7 +137,7 @@ private:
     };
     std::map<std::string, Picture> pictures_;
     std::vector<litehtml::position> clips_;
-    ShapedPieces pieces_;
+    ShapedRuns pieces_;
     std::optional<std::string> clicked_;
     void checkClock() const;
     std::optional<std::chrono::steady_clock::time_point> deadline_;

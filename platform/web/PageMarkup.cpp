@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/web/ScriptElement.h"
-#include "platform/web/TextPieces.h"
+#include "platform/web/TextRuns.h"
 
 namespace platform::web {
 namespace {
@@ -129,13 +129,13 @@ std::string innerHtml(litehtml::element& element) {
 
 std::vector<TextPiece> textPieces(const std::string& text) {
     std::vector<TextPiece> pieces;
-    cutPieces(text, [&](std::string_view piece, bool space, bool) { pieces.push_back({std::string(piece), space}); });
+    cutRuns(text, [&](std::string_view piece, bool space, bool) { pieces.push_back({std::string(piece), space}); });
     return pieces;
 }
 
 std::size_t pieceCount(std::string_view text) {
     std::size_t count = 0;
-    cutPieces(text, [&count](std::string_view, bool, bool) { ++count; });
+    cutRuns(text, [&count](std::string_view, bool, bool) { ++count; });
     return count;
 }
 

@@ -18,7 +18,7 @@ std::string textContent(litehtml::element& element);
 // The markup of what `element` holds (innerHTML), attributes in name order.
 std::string innerHtml(litehtml::element& element);
 
-// A text cut as the parser cuts what a page writes (TextPieces.h); one text node each.
+// A text cut as the parser cuts what a page writes (TextRuns.h); one text node each.
 struct TextPiece {
     std::string text;
     bool space = false;

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/web/TextPieces.h"
+#include "platform/web/TextRuns.h"
 
 namespace platform::web {
 
@@ -203,7 +203,7 @@ bool keepsTextWhole(const GumboNode* node) {
 // with where a word was cut.
 std::size_t textPieces(std::string_view text) {
     std::size_t pieces = 0;
-    cutPieces(text, [&](std::string_view, bool, bool cut) { pieces += cut ? 2 : 1; });
+    cutRuns(text, [&](std::string_view, bool, bool cut) { pieces += cut ? 2 : 1; });
     return pieces;
 }
 

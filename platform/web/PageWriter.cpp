@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/web/StyleBounds.h"
-#include "platform/web/TextPieces.h"
+#include "platform/web/TextRuns.h"
 
 namespace platform::web {
 namespace {
@@ -163,10 +163,10 @@ private:
     }
 
     // The engine's parser makes a text node of each run between two comments: a word longer than a
-    // piece may hold goes to it in parts (TextPieces.h).
+    // piece may hold goes to it in parts (TextRuns.h).
     void cutText(std::string_view text) {
         std::size_t from = 0;
-        cutPieces(text, [&](std::string_view piece, bool, bool cut) {
+        cutRuns(text, [&](std::string_view piece, bool, bool cut) {
             if (!cut) return;
             const auto at = static_cast<std::size_t>(piece.data() - text.data());
             escaped(text.substr(from, at - from), false);

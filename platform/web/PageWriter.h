@@ -15,7 +15,7 @@ namespace platform::web {
 // `styles`; lengths in style sheets, style attributes and size attributes are bounded
 // (StyleBounds.h); comments are left out, and attributes whose names are not plain names, which
 // nothing reads; a word longer than a piece of text may hold goes in parts with an empty comment
-// between them (TextPieces.h). `sizeHint`: the page's own length, to which the text is close.
+// between them (TextRuns.h). `sizeHint`: the page's own length, to which the text is close.
 std::string writePage(const GumboNode* document, std::size_t sizeHint = 0, StyleLoad* styles = nullptr);
 
 }  // namespace platform::web

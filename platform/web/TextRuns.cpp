@@ -1,4 +1,4 @@
-#include "platform/web/TextPieces.h"
+#include "platform/web/TextRuns.h"
 
 namespace platform::web {
 

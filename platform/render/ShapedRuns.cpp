@@ -1,4 +1,4 @@
-#include "platform/render/ShapedPieces.h"
+#include "platform/render/ShapedRuns.h"
 
 #include <cstring>
 
@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 
 // The face and the text in one key: the face's fields first, in a fixed width.
-std::string keyOf(const ShapedPieces::Face& face, std::string_view text) {
+std::string keyOf(const ShapedRuns::Face& face, std::string_view text) {
     std::string key(sizeof face.size + sizeof face.weight + 1, '\0');
     std::memcpy(key.data(), &face.size, sizeof face.size);
     std::memcpy(key.data() + sizeof face.size, &face.weight, sizeof face.weight);
@@ -19,11 +19,11 @@ std::string keyOf(const ShapedPieces::Face& face, std::string_view text) {
 
 }  // namespace
 
-ShapedPieces::~ShapedPieces() {
+ShapedRuns::~ShapedRuns() {
     for (auto& kept : kept_) g_object_unref(kept.layout);
 }
 
-PangoLayout* ShapedPieces::shape(const Face& face, const PangoFontDescription* description, std::string_view text) {
+PangoLayout* ShapedRuns::shape(const Face& face, const PangoFontDescription* description, std::string_view text) {
     std::string key = keyOf(face, text);
     if (auto found = index_.find(key); found != index_.end()) {
         kept_.splice(kept_.begin(), kept_, found->second);
@@ -41,7 +41,7 @@ PangoLayout* ShapedPieces::shape(const Face& face, const PangoFontDescription* d
     return layout;
 }
 
-void ShapedPieces::letGoOldest() {
+void ShapedRuns::letGoOldest() {
     Kept& oldest = kept_.back();
     index_.erase(oldest.key);
     keptBytes_ -= oldest.key.size();

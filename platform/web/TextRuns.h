@@ -6,13 +6,13 @@
 
 namespace platform::web {
 
-// A text as the layout engine cuts it into pieces, each an object of its own that is measured and
+// A text as the layout engine cuts it into runs, each an object of its own that is measured and
 // drawn whole: each space on its own, each unified ideograph (U+4E00 to U+9FCC, as the engine's
 // parser sets them apart) on its own, and runs of anything else as words. A word is cut at the
-// start of a character once it holds kMaxPieceBytes, so that no piece costs more than that to
+// start of a character once it holds kMaxRunBytes, so that no run costs more than that to
 // shape however long a run of letters, marks or replacement characters a page holds; a line may
 // break where a word was cut.
-inline constexpr std::size_t kMaxPieceBytes = 256;
+inline constexpr std::size_t kMaxRunBytes = 256;
 
 // The bytes of the UTF-8 sequence that starts at `at` (1 for a stray byte).
 inline std::size_t sequenceLength(std::string_view text, std::size_t at) {
@@ -23,10 +23,10 @@ inline std::size_t sequenceLength(std::string_view text, std::size_t at) {
 
 bool isIdeograph(std::string_view character);
 
-// Calls visit(piece, space, cut) for each piece in order; `cut` is true for a word that goes on
-// from the piece before it.
+// Calls visit(run, space, cut) for each run in order; `cut` is true for a word that goes on
+// from the run before it.
 template <class Visit>
-void cutPieces(std::string_view text, Visit&& visit) {
+void cutRuns(std::string_view text, Visit&& visit) {
     std::size_t word = 0, wordEnd = 0;  // the word being gathered: [word, wordEnd)
     bool cut = false;
     auto endWord = [&](bool cutHere) {
@@ -42,7 +42,7 @@ void cutPieces(std::string_view text, Visit&& visit) {
             visit(character, space, false);
             word = wordEnd = i + length;
         } else {
-            if (wordEnd - word + length > kMaxPieceBytes) {
+            if (wordEnd - word + length > kMaxRunBytes) {
                 endWord(true);
                 word = i;
             }

@@ -9,15 +9,15 @@
 
 namespace platform {
 
-// The pieces of text of one page (words, spaces, single ideographs) as pango shaped them, by face
-// and text, so that a piece measured for the layout or drawn once is drawn again without being
-// shaped again. The most recently used are kept, within kMaxKept pieces and kMaxKeptBytes of text.
+// The runs of text of one page (words, spaces, single ideographs) as pango shaped them, by face
+// and text, so that a run measured for the layout or drawn once is drawn again without being
+// shaped again. The most recently used are kept, within kMaxKept runs and kMaxKeptBytes of text.
 //
-//   PangoLayout* shaped = pieces.shape(face.key, face.description, text);
+//   PangoLayout* shaped = runs.shape(face.key, face.description, text);
 //   pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(shaped, 0));
-class ShapedPieces {
+class ShapedRuns {
 public:
-    // What sets a face apart: a piece shaped in one face is drawn again in it only.
+    // What sets a face apart: a run shaped in one face is drawn again in it only.
     struct Face {
         int size = 0;
         int weight = 0;
@@ -28,15 +28,15 @@ public:
     static constexpr std::size_t kMaxKept = 8192;
     static constexpr std::size_t kMaxKeptBytes = 512 * 1024;
 
-    ShapedPieces() = default;
-    ~ShapedPieces();
-    ShapedPieces(const ShapedPieces&) = delete;
-    ShapedPieces& operator=(const ShapedPieces&) = delete;
+    ShapedRuns() = default;
+    ~ShapedRuns();
+    ShapedRuns(const ShapedRuns&) = delete;
+    ShapedRuns& operator=(const ShapedRuns&) = delete;
 
     // `text` set in `description`, shaped now unless it was kept. Valid until the next call.
     PangoLayout* shape(const Face& face, const PangoFontDescription* description, std::string_view text);
 
-    // How many times a piece was shaped: once for each piece, unless it had to be let go.
+    // How many times a run was shaped: once for each run, unless it had to be let go.
     std::size_t shapings() const { return shapings_; }
     std::size_t kept() const { return kept_.size(); }
 
