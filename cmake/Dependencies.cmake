@@ -37,27 +37,37 @@ if(NOT EXISTS ${DUKTAPE_SOURCE_DIR}/duktape.c)
   message(FATAL_ERROR "duktape's source was not found in ${DUKTAPE_SOURCE_DIR}: install duktape-dev (scripts/setup)")
 endif()
 set(DUKTAPE_TIMED_DIR ${CMAKE_BINARY_DIR}/duktape)
+# Each change below is made to text the engine's source is known to hold; a source that no longer
+# holds it stops the configure rather than building an engine without the change.
+function(duk_patch variable from to)
+  string(FIND "${${variable}}" "${from}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "duktape's source in ${DUKTAPE_SOURCE_DIR} has no '${from}' to change")
+  endif()
+  string(REPLACE "${from}" "${to}" patched "${${variable}}")
+  set(${variable} "${patched}" PARENT_SCOPE)
+endfunction()
 file(READ ${DUKTAPE_SOURCE_DIR}/duk_config.h DUK_CONFIG)
-string(REPLACE "#undef DUK_USE_EXEC_TIMEOUT_CHECK"
-  "#define DUK_USE_EXEC_TIMEOUT_CHECK(udata) courier_duktape_timed_out(udata)\n#ifdef __cplusplus\nextern \"C\"\n#endif\nint courier_duktape_timed_out(void* udata);"
-  DUK_CONFIG "${DUK_CONFIG}")
-string(REPLACE "#undef DUK_USE_INTERRUPT_COUNTER" "#define DUK_USE_INTERRUPT_COUNTER" DUK_CONFIG "${DUK_CONFIG}")
+duk_patch(DUK_CONFIG "#undef DUK_USE_EXEC_TIMEOUT_CHECK"
+  "#define DUK_USE_EXEC_TIMEOUT_CHECK(udata) courier_duktape_timed_out(udata)\n#ifdef __cplusplus\nextern \"C\"\n#endif\nint courier_duktape_timed_out(void* udata);")
+duk_patch(DUK_CONFIG "#undef DUK_USE_INTERRUPT_COUNTER"
+  "#define DUK_USE_INTERRUPT_COUNTER")
 # A script stopped at its budget inside one of our native functions leaves it by an error; by
 # setjmp/longjmp that would skip the C++ frames' destructors and leave what they build half made.
 # Built as C++, the engine throws its errors as C++ exceptions, which unwind those frames.
-string(REPLACE "#undef DUK_USE_CPP_EXCEPTIONS" "#define DUK_USE_CPP_EXCEPTIONS" DUK_CONFIG "${DUK_CONFIG}")
+duk_patch(DUK_CONFIG "#undef DUK_USE_CPP_EXCEPTIONS"
+  "#define DUK_USE_CPP_EXCEPTIONS")
 # The check runs every 4096 instructions rather than every 262144, so that a loop around a slow
 # built-in (a long join) is still stopped close to its budget.
 file(READ ${DUKTAPE_SOURCE_DIR}/duktape.c DUK_SOURCE)
-string(REPLACE "#define DUK_HTHREAD_INTCTR_DEFAULT (256L * 1024L)" "#define DUK_HTHREAD_INTCTR_DEFAULT (4L * 1024L)"
-  DUK_SOURCE "${DUK_SOURCE}")
+duk_patch(DUK_SOURCE "#define DUK_HTHREAD_INTCTR_DEFAULT (256L * 1024L)"
+  "#define DUK_HTHREAD_INTCTR_DEFAULT (4L * 1024L)")
 # A failed allocation is retried after up to ten collections of the whole heap. Past its budget a
 # run is refused every allocation until it ends, so those collections free nothing it may use: they
 # only slow the stop, by ten collections at each allocation made on the way out (a recursion that
 # catches its stop and recurses again made minutes of them). They are skipped then.
-string(REPLACE "for (i = 0; i < DUK_HEAP_ALLOC_FAIL_MARKANDSWEEP_LIMIT; i++) {"
-  "for (i = 0; i < DUK_HEAP_ALLOC_FAIL_MARKANDSWEEP_LIMIT && !courier_duktape_timed_out(heap->heap_udata); i++) {"
-  DUK_SOURCE "${DUK_SOURCE}")
+duk_patch(DUK_SOURCE "for (i = 0; i < DUK_HEAP_ALLOC_FAIL_MARKANDSWEEP_LIMIT; i++) {"
+  "for (i = 0; i < DUK_HEAP_ALLOC_FAIL_MARKANDSWEEP_LIMIT && !courier_duktape_timed_out(heap->heap_udata); i++) {")
 function(write_if_changed path content)
   if(EXISTS ${path})
     file(READ ${path} old)
