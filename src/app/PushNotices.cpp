@@ -28,13 +28,6 @@ void PushNotices::show(const PushMsgModel& message, int tag, const std::string& 
     waiting_.push_back(std::move(notice));
 }
 
-std::size_t PushNotices::waiting() const {
-    return static_cast<std::size_t>(std::count_if(waiting_.begin(), waiting_.end(), [](const Waiting& w) {
-        auto alert = w.alert.lock();
-        return alert && alert->phase() == platform::QueuedAlert::Phase::Waiting;
-    }));
-}
-
 void PushNotices::forgetShown() {
     for (auto it = waiting_.begin(); it != waiting_.end();) {
         auto alert = it->alert.lock();

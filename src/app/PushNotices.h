@@ -28,8 +28,6 @@ public:
     // is up already. An alert whose answer the app waits for (`mayBeSetAside` false) is never set
     // aside for a newer one.
     void show(const PushMsgModel& message, int tag, const std::string& button, bool mayBeSetAside);
-    // Those of this app's push alerts that still wait to come up.
-    std::size_t waiting() const;
 
 private:
     struct Waiting {
