@@ -141,7 +141,7 @@ TEST(SandboxLimits, RequestsSentTogetherAreAnsweredInOrderWithinTheirOwnLimits) 
 
 TEST(SandboxLimits, PushClientsThatDoNotStreamAreForgotten) {
     auto clock = std::make_shared<platform::VirtualClock>();
-    sandbox::PushHub hub(1, clock);
+    sandbox::PushHub hub(clock);
     // A burst of registrations that never stream keeps only the newest waiting.
     std::vector<std::string> burst;
     for (int i = 0; i < 1000; ++i) burst.push_back(hub.registerClient());
@@ -167,7 +167,7 @@ TEST(SandboxLimits, PushClientsThatDoNotStreamAreForgotten) {
     hub.registerClient();
     EXPECT_FALSE(hub.knows(closed));
     EXPECT_TRUE(hub.knows(streaming)) << "its stream is open";
-    std::string line;
+    sandbox::PushHub::Line line;
     EXPECT_EQ(hub.next(streaming, stream, line, std::chrono::milliseconds(0)), sandbox::PushHub::Next::Idle);
 }
 
@@ -175,7 +175,7 @@ TEST(SandboxLimits, PushClientsThatDoNotStreamAreForgotten) {
 // any length of it holds nothing; a newer flood takes an unfinished one's place.
 TEST(SandboxLimits, APushFloodIsMadeAsItsStreamTakesIt) {
     auto clock = std::make_shared<platform::VirtualClock>();
-    sandbox::PushHub hub(1, clock);
+    sandbox::PushHub hub(clock);
     const std::string id = hub.registerClient();
     const std::uint64_t stream = hub.openStream(id);
     hub.send({"ordercancel", "t", "c", "1"}, {id});
@@ -190,8 +190,8 @@ TEST(SandboxLimits, APushFloodIsMadeAsItsStreamTakesIt) {
     EXPECT_EQ(*made, 0u);
 
     auto next = [&] {
-        std::string line;
-        return hub.next(id, stream, line, std::chrono::milliseconds(0)) == sandbox::PushHub::Next::Line ? line : "";
+        sandbox::PushHub::Line line;
+        return hub.next(id, stream, line, std::chrono::milliseconds(0)) == sandbox::PushHub::Next::Line ? *line : "";
     };
     EXPECT_NE(next().find("ordercancel"), std::string::npos) << "what was queued goes first";
     EXPECT_EQ(next(), "flood 0\n");
