@@ -251,6 +251,27 @@ TEST_F(SandboxState, AFreshStartForgetsWhatTheFileKept) {
     EXPECT_EQ(after.checkUser("1001", token)["code"], 20013) << "the fresh run's state replaced the old one";
 }
 
+// However many times a courier logs in, it keeps its newest sessions only, so that the file stays
+// the size those take; an older session answers as one whose time is up.
+TEST_F(SandboxState, ALoginStormKeepsTheNewestSessionsAndTheFileSmall) {
+    constexpr std::size_t kKept = sandbox::CourierBook::kSessionsKept;
+    const auto storm = [&](const fs::path& file, std::size_t logins) {
+        std::vector<std::string> tokens;
+        PlatformRun run(file, clock);
+        for (std::size_t i = 0; i < logins; ++i)
+            tokens.push_back(run.client->loginByPassword(InProcessSandbox::kDemoPhone,
+                                                         InProcessSandbox::kDemoPassword)["data"]["server_sign"]);
+        const auto newest = tokens.end() - static_cast<std::ptrdiff_t>(kKept);
+        if (newest != tokens.begin()) {
+            for (auto token : {tokens.begin(), newest - 1}) EXPECT_EQ(run.checkUser("1001", *token)["code"], 20013);
+        }
+        for (auto token : {newest, tokens.end() - 1}) EXPECT_EQ(run.checkUser("1001", *token)["code"], 20011);
+    };
+    storm(folder_ / "kept.json", kKept);
+    storm(state(), kKept * 4);
+    EXPECT_EQ(fs::file_size(state()), fs::file_size(folder_ / "kept.json"));
+}
+
 // On the wall clock a change reaches the file a moment later, before the server stops, so a run
 // that is killed keeps what it did.
 TEST_F(SandboxState, AChangeIsWrittenSoonWithoutAStop) {
