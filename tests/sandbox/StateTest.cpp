@@ -236,6 +236,26 @@ TEST_F(SandboxState, AStatePastTheBoundDoesNotReplaceTheLastOne) {
     EXPECT_TRUE(file.read());
 }
 
+// What stands at the file's place and is no file is not read, a pipe that would hold the start for
+// good least of all.
+TEST_F(SandboxState, WhatIsNoFileIsNotRead) {
+    sandbox::SandboxStateFile file(state());
+    EXPECT_FALSE(file.read()) << "nothing there";
+    const auto why = [&] {
+        try {
+            file.read();
+        } catch (const sandbox::SandboxStateError& e) {
+            return std::string(e.what());
+        }
+        return std::string("read");
+    };
+    fs::create_directory(state());
+    EXPECT_EQ(why(), "it is not a file");
+    fs::remove(state());
+    ASSERT_EQ(::mkfifo(state().c_str(), 0600), 0);
+    EXPECT_EQ(why(), "it is not a file");
+}
+
 TEST_F(SandboxState, AFreshStartForgetsWhatTheFileKept) {
     std::string token;
     {
