@@ -74,6 +74,11 @@ TEST(SandboxRefusals, EachIsAnsweredOnceAndEndsItsConnection) {
         {"a CR inside a header's value", post + "Content-Length: 0\r\nX-A: a\rContent-Length: 5\r\n\r\n", {400}},
         {"a folded header line", get + "X-A: a\r\n b\r\n\r\n", {400}},
         {"two hosts", get + "Host: y\r\n\r\n", {400}},
+        // A body the HTTP library does not read for the method.
+        {"a GET with a body", get + "Content-Length: 5\r\n\r\nhello", {400}},
+        {"a HEAD with chunks",
+         "HEAD /nowhere HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+         {400}},
         // The HTTP library's own refusals.
         {"an unknown method", "BREW /pot HTTP/1.1\r\nHost: x\r\n\r\n", {400}},
         {"a range that cannot be read", get + "Range: bytes=z\r\n\r\n", {416}},
@@ -82,6 +87,7 @@ TEST(SandboxRefusals, EachIsAnsweredOnceAndEndsItsConnection) {
         {"a chunk with extensions", chunked + "3;name=value;other\r\na=1\r\n0;last\r\n\r\n", {200, 200}},
         {"chunks of hex sizes", chunked + "0A\r\na=1&b=2&cd\r\n0\r\n\r\n", {200, 200}},
         {"an unknown path", get + "\r\n", {404, 200}},
+        {"a GET with an empty body", get + "Content-Length: 0\r\n\r\n", {404, 200}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -78,13 +78,18 @@ int refusalBeforeBody(const httplib::Request& req) {
     const std::size_t lengths = req.get_header_value_count("Content-Length");
     const std::size_t codings = req.get_header_value_count("Transfer-Encoding");
     if (lengths + codings > 1) return 400;
+    const std::string length = req.get_header_value("Content-Length");
     if (lengths) {
-        const std::string length = req.get_header_value("Content-Length");
         if (length.empty() || !std::all_of(length.begin(), length.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return 400;
     }
     // The only coding the library reads: it would read any other body to the connection's end.
     if (codings && strcasecmp(req.get_header_value("Transfer-Encoding").c_str(), "chunked") != 0) return 400;
+    // The library reads no body of a GET, a HEAD or an OPTIONS, whatever the head says: a body
+    // said there would be read as the next request.
+    static constexpr std::string_view kWithBodies[] = {"POST", "PUT", "PATCH", "DELETE", "PRI"};
+    const bool read = std::find(std::begin(kWithBodies), std::end(kWithBodies), req.method) != std::end(kWithBodies);
+    if (!read && (codings || length.find_first_not_of('0') != std::string::npos)) return 400;
     if (req.has_header("Content-Encoding")) return 415;
     return 0;
 }
