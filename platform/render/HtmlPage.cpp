@@ -92,6 +92,7 @@ WebEngine::Result HtmlPage::create(const std::string& html, const std::string& b
         if (changed) changed();
     };
     page->script_ = std::make_unique<web::PageScript>(page->document_, baseAddress, std::move(hooks), budgets.scripts);
+    page->script_->carry(host.scriptSeconds);
     return {page, ""};
 }
 
@@ -122,6 +123,7 @@ std::optional<Size> HtmlPage::layout(double width) {
     container_->beginBudget(laidOut_ ? layoutSeconds_ : layoutSeconds_ - styleSeconds_,
                             "the page takes too long to lay out");
     laidOut_ = true;
+    const double started = web::ScriptHeap::cpuSeconds();
     try {
         document_->media_changed();
         document_->render(w);
@@ -133,11 +135,15 @@ std::optional<Size> HtmlPage::layout(double width) {
         return std::nullopt;
     }
     container_->endBudget();
+    ++layouts_;
+    script_->laidOut(web::ScriptHeap::cpuSeconds() - started);
     width_ = w;
     dirty_ = false;
     size_ = {double(std::max(w, document_->width())), double(document_->height())};
     return size_;
 }
+
+double HtmlPage::scriptSeconds() const { return script_->secondsSpent(); }
 
 std::string HtmlPage::evaluate(const std::string& script) {
     std::string result = script_->evaluate(script);

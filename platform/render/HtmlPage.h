@@ -46,10 +46,13 @@ public:
     void setLayoutBudget(double seconds) { layoutSeconds_ = seconds; }
     // How many times a piece of the page's text was shaped, to be measured or drawn.
     std::size_t textShapings() const;
+    // How many times the page was laid out.
+    std::size_t layouts() const { return layouts_; }
 
     void setPicture(const std::string& address, std::shared_ptr<const Bitmap> picture, Size natural = {}) override;
     std::optional<Size> layout(double width) override;
     bool needsLayout() const override { return dirty_; }
+    double scriptSeconds() const override;
     std::string evaluate(const std::string& script) override;
     std::vector<Script> scripts() const override;
     void runScript(const std::string& source, const std::string& origin) override;
@@ -77,6 +80,7 @@ private:
     double layoutSeconds_ = PageBudgets::kLayoutSeconds;
     double styleSeconds_ = 0;  // spent on styling, taken from the first layout's budget
     bool laidOut_ = false;
+    std::size_t layouts_ = 0;
     Size size_;
 };
 

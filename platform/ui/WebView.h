@@ -2,9 +2,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "platform/ui/QueuedAlert.h"
+#include "platform/ui/PageAlerts.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WebDocument.h"
 #include "platform/ui/WebScrollView.h"
@@ -71,14 +72,26 @@ public:
 // app evaluates runs in the same page. Both see a small DOM (web::PageScript lists it), each run
 // within the page's budgets (web::ScriptBudgets: one for the time of all the page's runs over its
 // life, a slice of it for each pass of the run loop, one for what they store in the page); one
-// that throws or is stopped ends alone and is logged. A change lays the page out again at once. An
-// alert reaches webViewRunJavaScriptAlertPanelWithMessage, and a navigation (location.href = ...)
-// goes to webViewShouldStartLoadWithRequest as a link does, both through the run loop once the
-// script has returned. A page has one alert at a time, as a browser's alert holds its script until
-// it is answered: one that comes while another waits for the loop, or while the alert the hook put
-// up is still unanswered, is dropped; and the page's alert goes with the page (but for one on
-// screen, which stays to be answered while the web view does). A page's timers run
-// on the run loop and end with the page (a new page, or the web view gone).
+// that throws or is stopped ends alone and is logged. What the app evaluates counts against the
+// page's budget too, as it may call what the page replaced. A change by the page's own scripts only
+// marks the page: it is laid out as the next frame is drawn (layoutChangedPages), so at most once a
+// frame however often it changes (and as its load finishes); what the app evaluates is laid out at
+// once. Laying out what scripts changed is their time, so a page that keeps changing itself stops
+// once its budget is spent, its last layout shown.
+//
+// Every alert a page asks for reaches webViewRunJavaScriptAlertPanelWithMessage, in order, and a
+// navigation (location.href = ...) goes to webViewShouldStartLoadWithRequest as a link does, both
+// through the run loop once the script has returned (past PageAlerts' bound of alerts on their
+// way, the newest takes the place of the last one, and the log says how many were passed over). Of
+// the alerts the hook puts up for the page one is on screen and one waits, the newest: a newer one
+// takes the waiting one's place. The page's alerts on their way and the one waiting go with the
+// page; the one on screen stays to be answered while the web view does. A page's timers run on the
+// run loop and end with the page (a new page, or the web view gone).
+//
+// A page that a page's script loads goes on under the budget that page's scripts had spent, and
+// pages' scripts load at most kMaxLoadsWithoutTap pages one after another; past that, a web address
+// a page's script goes to is logged, and neither asked about nor loaded. A load the app asks for, or
+// a link tapped, starts afresh.
 //
 // Picture sizes are kept sane: no wider than the page, never zero or negative, the aspect kept;
 // width and height read the size the page asked for (from the picture's own aspect where only one
@@ -92,6 +105,8 @@ public:
     // What a page's decoded pictures may take together.
     static constexpr std::size_t kMaxPictureMemory = 64 * 1024 * 1024;
     static constexpr int kMaxPictureHeight = 4096;
+    // Pages that pages' scripts load one after another, without a tap or the app's load between.
+    static constexpr int kMaxLoadsWithoutTap = 20;
 
     explicit WebView(Rect frame = {});
     ~WebView() override;
@@ -116,25 +131,32 @@ public:
     std::shared_ptr<WebDocument> document() const { return document_; }
 
     // The page's script called alert(message): the hook of web views that turn such alerts into
-    // their own (the payment-result page). By default nothing is shown. An alert (or sheet) shown
+    // their own (the payment-result page). By default nothing is shown. An alert (or sheet) put up
     // here is the page's: see above.
     virtual void webViewRunJavaScriptAlertPanelWithMessage(const std::string& message) { (void)message; }
 
     void layoutSubviews() override;
     void didMoveToSuperview() override;
+    // Lays out the pages of the current Process that their scripts changed since the last call: the
+    // host's frame calls it (the renderer does, after the windows' layout pass) as it draws.
+    static void layoutChangedPages();
 
 private:
     void attachScrollView() const;
     friend class WebScrollView;
+    // Who asked for a load: a page's script goes on under the budget its page spent.
+    enum class Opener { App, Tap, Page };
     // A new load: its start goes out through the loop, then `afterStart` runs unless it was dropped.
-    void beginLoad(std::string address, std::function<void(WebView&, std::uint64_t)> afterStart);
-    void startLoad(const std::string& address);
+    void beginLoad(std::string address, Opener opener, std::function<void(WebView&, std::uint64_t)> afterStart);
+    void startLoad(const std::string& address, Opener opener);
     void showPage(std::uint64_t load, const std::string& html);
     void loadPictures(std::uint64_t load);
     // What the scripts of the page that will be shown as `page` ask of this view.
     WebDocument::Host scriptHost(std::uint64_t page);
-    void showPageAlert(const std::string& message);
-    bool pageAlertUp() const;
+    // The page's alerts on their way, each to the hook.
+    void deliverAlerts();
+    // The page's scripts may have changed it: it is laid out for the next frame.
+    void markChanged();
     // The page shown goes: the alert it has on its way goes with it, and so does its alert that
     // waits behind others; one on screen is left to be answered, unless the view goes too.
     void pageGone(bool viewGone = false);
@@ -157,7 +179,7 @@ private:
     // A link tapped or a page's script going elsewhere (both reach the delegate as a link clicked):
     // the delegate decides, and only an http(s) address it allows is loaded here. A file:,
     // javascript: or data: address goes nowhere, not even to the delegate, and is logged.
-    void followLink(const std::string& address);
+    void followLink(const std::string& address, Opener opener);
     // False when the page could not be laid out and was dropped (failing the load under way).
     bool relayout();
 
@@ -173,8 +195,11 @@ private:
     bool picturesDone_ = false;
     std::size_t pictureBytes_ = 0;  // the pictures of the page shown, as decoded
     std::uint64_t page_ = 0;        // the number of the page shown
-    bool alertWaiting_ = false;     // the page's alert is on its way through the loop
-    std::weak_ptr<QueuedAlert> pageAlert_;
+    PageAlerts alerts_;
+    bool layoutDue_ = false;  // among the changed pages the next frame lays out
+    // Of the load under way when a page's script started it: what the page's scripts had spent.
+    std::optional<double> carriedSeconds_;
+    int loadsWithoutTap_ = 0;
 };
 
 }  // namespace platform
