@@ -238,7 +238,7 @@ struct Memory {
 
 // A page's script writing a paragraph's style again and again, under the page's own budgets: new
 // property names each time (unbounded, the engine kept every one), or new font faces (each kept in
-// a font of its own). "written" counts the writes the page's store let through.
+// a font of its own). "written" counts the writes the page's store and script budget let through.
 void WriteStyles(benchmark::State& state, int writes, std::string value, std::string write) {
     testing_support::TestProcess process;
     platform::TextLayout::installMeasurer();
@@ -247,9 +247,10 @@ void WriteStyles(benchmark::State& state, int writes, std::string value, std::st
         auto page = std::static_pointer_cast<platform::HtmlPage>(
             platform::HtmlPage::create("<div><p id='p'>段<b>粗</b></p></div>", "", {}).document);
         page->runScript("var written = 0, p = document.getElementById('p'), v = " + value, "the setup");
-        page->runScript(
-            "for (var i = 0; i < " + std::to_string(writes) + "; i++) try { " + write + "; written++ } catch (e) {}",
-            "the writes");
+        // One write a run, as a page's timers would make them: one run is stopped past its slice.
+        page->runScript("var i = 0", "the count");
+        for (int i = 0; i < writes; ++i)
+            page->runScript("try { " + write + "; written++ } catch (e) {} i++", "a write");
         benchmark::DoNotOptimize(page->layout(320));
         memory.report(state);
         state.counters["written"] = std::stod(page->evaluate("written"));
@@ -302,13 +303,14 @@ BENCHMARK_CAPTURE(LoadHugePictures, announced, true)->Unit(benchmark::kMilliseco
 BENCHMARK_CAPTURE(LoadHugePictures, unannounced, false)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // A page styled by a framework's sheet, read, styled, laid out and its first screen drawn at 2x:
-// `selectors` rules of one class or two (together, or one inside the other) over an article of
-// about `elements` elements, a few of which apply to each.
-std::string frameworkPage(int selectors, int elements) {
+// `selectors` rules of one class, or of one class or two (together, or one inside the other), over
+// an article of about `elements` elements, a few of which apply to each.
+std::string frameworkPage(int selectors, int elements, bool twoClasses) {
     std::string css = "body{font-family:-apple-system,\"Segoe UI\",Roboto,sans-serif;line-height:1.5}a{color:#007bff}";
     for (int i = 0; i < selectors; ++i) {
         const std::string n = std::to_string(i / 3);
-        if (i % 3 == 0) css += ".u-" + n + "{margin:" + std::to_string(i % 9) + "px}";
+        if (!twoClasses) css += ".u-" + std::to_string(i) + "{margin:" + std::to_string(i % 9) + "px}";
+        else if (i % 3 == 0) css += ".u-" + n + "{margin:" + std::to_string(i % 9) + "px}";
         else if (i % 3 == 1) css += ".btn.btn-" + n + "{border:1px solid #ccc}";
         else css += ".card .card-" + n + "{padding:.75rem}";
     }
@@ -340,7 +342,9 @@ void StyleAFrameworkPage(benchmark::State& state, std::string html) {
     }
 }
 
-BENCHMARK_CAPTURE(StyleAFrameworkPage, selectors_3157_by_480, frameworkPage(3157, 480))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StyleAFrameworkPage, selectors_3000_by_400, frameworkPage(3000, 400))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StyleAFrameworkPage, one_or_two_classes_3157_by_480, frameworkPage(3157, 480, true))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StyleAFrameworkPage, one_class_3000_by_400, frameworkPage(3000, 400, false))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

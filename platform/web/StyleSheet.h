@@ -20,9 +20,9 @@ struct StyleLoad {
 };
 
 // The bounds of a page's styles. A selector of a few steps and a bracket or two is what pages use.
-// How many selectors are tried on how many elements is left to the page's budget, which counts the
-// tries as they are made; the engine keeps a note (tens of bytes) of each selector that applies to
-// an element, for the page's life: those are counted as they are made, up to kMaxStyleMatches.
+// How many selectors are tried on how many elements is left to the page's styling budget, which
+// each try is checked against; the engine keeps a note (tens of bytes) of each selector that applies
+// to an element, for the page's life: those are counted as they are made, up to kMaxStyleMatches.
 inline constexpr int kMaxSelectorSteps = 32;
 inline constexpr int kMaxSelectorNesting = 8;
 inline constexpr int kMaxMediaNesting = 4;
