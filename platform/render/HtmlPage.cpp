@@ -68,13 +68,15 @@ WebEngine::Result HtmlPage::create(const std::string& html, const std::string& b
     // the page: under the page's budget, whose first layout gets what is left.
     const auto started = std::chrono::steady_clock::now();
     page->container_->beginBudget(budgets.layoutSeconds, "the page takes too long to style");
+    page->container_->setMaxStyleMatches(budgets.styleMatches);
     try {
         page->document_ =
             litehtml::document::createFromUTF8(source.text.c_str(), page->container_.get(), &sharedContext());
     } catch (const PageOverBudget& over) {
-        return {nullptr, over.what()};
+        return {nullptr, over.what(), over.tooLarge};
     }
     page->container_->endBudget();
+    page->container_->pageRead();
     page->styleSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!page->document_ || !page->document_->root()) return {nullptr, "the page could not be read"};
     // Tables the page made of other elements get boxes of their own around them: layout and drawing

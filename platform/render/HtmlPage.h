@@ -7,6 +7,7 @@
 #include "platform/render/PaintContext.h"
 #include "platform/ui/WebDocument.h"
 #include "platform/web/ScriptBudgets.h"
+#include "platform/web/StyleSheet.h"
 
 namespace litehtml {
 class document;
@@ -24,6 +25,8 @@ struct PageBudgets {
     static constexpr double kLayoutSeconds = 1.5;
     double layoutSeconds = kLayoutSeconds;
     web::ScriptBudgets scripts;
+    // How many times the page's selectors may apply to its elements (web::kMaxStyleMatches).
+    std::size_t styleMatches = web::kMaxStyleMatches;
 };
 
 namespace web {

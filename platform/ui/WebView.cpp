@@ -5,11 +5,9 @@
 #include <utility>
 
 #include "platform/foundation/AddressRule.h"
-#include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/Text.h"
-#include "platform/graphics/Bitmap.h"
 #include "platform/net/HttpClient.h"
 
 namespace platform {
@@ -87,7 +85,7 @@ void WebView::beginLoad(std::string address, Opener opener, std::function<void(W
     attachScrollView();
     std::uint64_t load = ++load_;
     loading_ = true;
-    picturesPending_ = 0;
+    pictures_.reset();  // the previous load's, still coming
     address_ = std::move(address);
     carriedSeconds_.reset();
     if (opener != Opener::Page) {
@@ -131,6 +129,7 @@ void WebView::stopLoading() {
     if (!loading_) return;
     loading_ = false;
     ++load_;
+    pictures_.reset();
 }
 
 void WebView::didStart(std::uint64_t) {
@@ -150,7 +149,6 @@ void WebView::showPage(std::uint64_t load, const std::string& html) {
     pageGone();
     ++page_;
     document_ = parsed.document;
-    pictureBytes_ = 0;
     scrollView_->setContentOffset({0, 0});
     if (!relayout()) return;
     pageScripts_ = document_->scripts();
@@ -271,61 +269,16 @@ void WebView::runPageScripts(std::uint64_t load, std::size_t next) {
 }
 
 void WebView::loadPictures(std::uint64_t load) {
-    auto addresses = document_->pictureAddresses();
-    if (addresses.size() > kMaxPictures) addresses.resize(kMaxPictures);
-    auto client = HttpClient::current();
     std::weak_ptr<WebView> weak = self<WebView>();
-    auto doc = document_;
-    for (const auto& address : addresses) {
-        if (!client || !mayLoad(address)) {
-            doc->setPicture(address, nullptr);
-            continue;
-        }
-        ++picturesPending_;
-        HttpRequest request = HttpRequest::get(address);
-        request.maxBodyBytes = HttpRequest::kMaxPictureBytes;
-        bool started = client->start(std::move(request), [weak, load, address](const HttpResult& result) {
+    pictures_ = WebPictures::load(
+        document_,
+        [weak] {
             auto self = weak.lock();
-            if (!self || !self->current(load)) return;
-            bool ok = result.answered() && result.statusIsSuccess();
-            self->pictureArrived(load, address, ok ? &result.body : nullptr);
-        });
-        if (!started) {
-            --picturesPending_;
-            doc->setPicture(address, nullptr);
-        }
-    }
-    if (picturesPending_ == 0) {
-        // Delivered through the loop like every other outcome.
-        mainLoop().post([weak, load] {
+            return self ? self->frame().width() : 0.0;
+        },
+        [weak, load] {
             if (auto self = weak.lock(); self && self->current(load)) self->finish(load);
         });
-    }
-}
-
-void WebView::pictureArrived(std::uint64_t load, const std::string& address, const std::string* bytes) {
-    DecodedPicture picture = bytes ? decodePicture(*bytes) : DecodedPicture{};
-    if (picture) document_->setPicture(address, picture.bitmap, picture.natural);
-    else document_->setPicture(address, nullptr);
-    if (picturesPending_ > 0 && --picturesPending_ == 0) finish(load);
-}
-
-// Decoded no wider than twice the page (the screen's pixels at most), and only while the page's
-// pictures stay within kMaxPictureMemory; past it a picture is left out as if it had failed.
-WebView::DecodedPicture WebView::decodePicture(const std::string& bytes) {
-    if (bytes.empty() || bytes.size() > kMaxPictureBytes) return {};
-    std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
-    auto declared = Bitmap::declaredSize(data);
-    if (!declared) return {};
-    double pageWidth = frame().width() >= 1 ? frame().width() : Device::current()->screenSize().width;
-    Bitmap::Size within{static_cast<int>(std::ceil(2 * pageWidth)), kMaxPictureHeight};
-    Bitmap::Size shown = Bitmap::fitting(*declared, within);
-    std::size_t cost = std::size_t(shown.width) * std::size_t(shown.height) * 4;
-    if (pictureBytes_ + cost > kMaxPictureMemory) return {};
-    auto bitmap = Bitmap::decode(data, within);
-    if (!bitmap) return {};
-    pictureBytes_ += cost;
-    return {bitmap, {double(declared->width), double(declared->height)}};
 }
 
 void WebView::finish(std::uint64_t load) {

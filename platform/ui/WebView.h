@@ -8,6 +8,7 @@
 #include "platform/ui/PageAlerts.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WebDocument.h"
+#include "platform/ui/WebPictures.h"
 #include "platform/ui/WebScrollView.h"
 
 namespace platform {
@@ -55,15 +56,17 @@ public:
 // Every load calls webViewDidStartLoad and then exactly one of webViewDidFinishLoad and
 // webViewDidFailLoadWithError, through the run loop; a new load or stopLoading drops what the
 // previous one had not yet delivered. Pages come through the Process's HttpClient; their
-// pictures too, under the same address rule (the load finishes once they have come or failed).
+// pictures too, under the same address rule (the load finishes once they have come or failed), a
+// few at a time (WebPictures), and what is still coming of them is cancelled when the page goes.
 // A page larger than kMaxPageBytes or nested too deeply fails with an error rather than being
 // laid out; so does one whose parsed tree is nested too deeply or holds too many elements, one whose
-// styles are past their bounds (selectors too long or too deeply nested, too many rules for its
-// elements), and one whose styling and layout run past its budget (a page dropped when a later
+// styles are past their bounds (selectors too long or too deeply nested, rules that apply to its
+// elements too many times), and one whose styling and layout run past its budget (a page dropped when a later
 // layout does so goes blank). Bytes
 // that are not UTF-8 show as replacement characters; a picture that is not a PNG or JPEG, or that
 // declares more than 4096 x 4096 pixels, is left out, and so is every picture past the page's
-// kMaxPictureMemory; each is decoded no wider than twice the page.
+// kMaxPictureMemory (its pictures' bytes as fetched and as decoded); each is decoded no wider than
+// twice the page.
 //
 // Scripts: once a page is parsed, its own <script> elements run in document order (inline ones,
 // and those whose src is on the page's own origin, fetched under the rule and size cap of pages;
@@ -100,11 +103,11 @@ public:
 class WebView : public View {
 public:
     static constexpr std::size_t kMaxPageBytes = 2 * 1024 * 1024;
-    static constexpr std::size_t kMaxPictureBytes = 8 * 1024 * 1024;
-    static constexpr std::size_t kMaxPictures = 100;
-    // What a page's decoded pictures may take together.
-    static constexpr std::size_t kMaxPictureMemory = 64 * 1024 * 1024;
-    static constexpr int kMaxPictureHeight = 4096;
+    static constexpr std::size_t kMaxPictureBytes = WebPictures::kMaxPictureBytes;
+    static constexpr std::size_t kMaxPictures = WebPictures::kMaxPictures;
+    // What a page's pictures may take together: their bytes as fetched and the pictures decoded.
+    static constexpr std::size_t kMaxPictureMemory = WebPictures::kMaxPictureMemory;
+    static constexpr int kMaxPictureHeight = WebPictures::kMaxPictureHeight;
     // Pages that pages' scripts load one after another, without a tap or the app's load between.
     static constexpr int kMaxLoadsWithoutTap = 20;
 
@@ -161,14 +164,6 @@ private:
     // waits behind others; one on screen is left to be answered, unless the view goes too.
     void pageGone(bool viewGone = false);
     void runPageScripts(std::uint64_t load, std::size_t next);
-    // `bytes`: the picture as downloaded; none when it could not be had.
-    void pictureArrived(std::uint64_t load, const std::string& address, const std::string* bytes);
-    struct DecodedPicture {
-        std::shared_ptr<const Bitmap> bitmap;
-        Size natural;
-        explicit operator bool() const { return bitmap != nullptr; }
-    };
-    DecodedPicture decodePicture(const std::string& bytes);
     void finish(std::uint64_t load);
     void fail(std::uint64_t load, int code, std::string message);
     void didStart(std::uint64_t load);
@@ -189,11 +184,10 @@ private:
     std::string address_;
     std::uint64_t load_ = 0;
     bool loading_ = false;
-    std::size_t picturesPending_ = 0;
+    std::shared_ptr<WebPictures> pictures_;         // of the page shown, while they come
     std::vector<WebDocument::Script> pageScripts_;  // while they run
     bool scriptsRunning_ = false;
     bool picturesDone_ = false;
-    std::size_t pictureBytes_ = 0;  // the pictures of the page shown, as decoded
     std::uint64_t page_ = 0;        // the number of the page shown
     PageAlerts alerts_;
     bool layoutDue_ = false;  // among the changed pages the next frame lays out
