@@ -55,6 +55,11 @@ endfunction()
 # their tests is a ctest entry of its own, started ahead of the rest, so that ctest runs the long ones
 # side by side from the start instead of leaving one to run alone at the end.
 set(COURIER_SEPARATE_SUITES HeadlessRun HeadlessHost InServiceTour)
+# A program run spends most of its time waiting on its script's wall-clock steps, using about a
+# fifth of a core; every other entry keeps a core busy. So each of those counts as this many of
+# ctest's processors and a program run as one: scripts/test gives ctest that many per core, and
+# several program runs then wait side by side where one busy entry would run.
+set(COURIER_BUSY_TEST_PROCESSORS 3)
 
 # Each folder under tests/ (but support/) is one test program and one ctest entry (and one per test
 # of the suites above); COURIER_TEST_DIRS, when set, names the ones to build. A program that hangs is
@@ -87,7 +92,7 @@ function(courier_test_dirs)
         if(line MATCHES "^TEST(_F)?\\(([A-Za-z0-9_]+), *([A-Za-z0-9_]+)\\)" AND CMAKE_MATCH_2 IN_LIST COURIER_SEPARATE_SUITES)
           set(name ${CMAKE_MATCH_2}.${CMAKE_MATCH_3})
           add_test(NAME ${child}.${name} COMMAND test_${child} --gtest_filter=${name})
-          set_tests_properties(${child}.${name} PROPERTIES COST 100)
+          set_tests_properties(${child}.${name} PROPERTIES COST 100 PROCESSORS 1)
           list(APPEND entries ${child}.${name})
           string(APPEND rest_filter ":${name}")
           # A test added to the file then gets its entry at the next build.
@@ -101,6 +106,7 @@ function(courier_test_dirs)
     else()
       add_test(NAME ${child} COMMAND test_${child})
     endif()
+    set_tests_properties(${child} PROPERTIES PROCESSORS ${COURIER_BUSY_TEST_PROCESSORS})
     set_tests_properties(${entries} PROPERTIES
       ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1;TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1;COURIER_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
       TIMEOUT ${COURIER_TEST_TIMEOUT})
