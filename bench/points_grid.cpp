@@ -3,11 +3,11 @@
 // screen is the app's own, its pictures already in the image cache, as after a first look.
 //
 // LargePicturesScrolling: the grid of 60 items whose pictures, in the image cache already, declare
-// 4096 x 4096 pixels in files of about 50 KB, scrolled once from top to end at 60 points a frame:
-// the frames' mean share of the budget, the worst frame, how many frames ran over the budget, and
-// the process's peak resident memory ("peak_rss_mib"; run it alone, --benchmark_filter, for a
-// figure of its own). The worker queue runs between frames, off the clock, as its thread runs
-// beside the main thread in the app.
+// 4096 x 4096 pixels in files of about 50 KB, drawn once and then scrolled from top to end at 60
+// points a frame: the frames' mean share of the budget, the worst frame, how many frames ran over
+// the budget, and the process's peak resident memory ("peak_rss_mib"; run it alone with
+// --benchmark_filter for a figure of its own). The worker queue runs between frames, off the
+// clock, as its thread runs beside the main thread in the app ("worker_ms": its time in all).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -124,9 +124,13 @@ void LargePicturesScrolling(benchmark::State& state) {
     PointsScreen points(largePictures());
     platform::Renderer renderer;
     auto target = platform::Bitmap::create(640, 1136);
+    // The screen as the courier first sees it, before the scrolling starts.
+    renderer.renderScreen(*target);
+    points.app.process.loop().drainWorkers();
+    points.app.settle();
     auto grid = points.screen->equipmentCollectionView;
     const double range = grid->contentSize().height - grid->bounds().height();
-    double budgets = 0, worst = 0;
+    double budgets = 0, worst = 0, workerSeconds = 0;
     int frames = 0, late = 0;
     for (auto _ : state) {
         for (double offset = 0; offset <= range + 59; offset += 60) {
@@ -139,8 +143,10 @@ void LargePicturesScrolling(benchmark::State& state) {
             late += seconds > kFrameBudget;
             ++frames;
             state.PauseTiming();
+            const auto worker = std::chrono::steady_clock::now();
             points.app.process.loop().drainWorkers();
             points.app.settle();
+            workerSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - worker).count();
             state.ResumeTiming();
         }
     }
@@ -151,6 +157,7 @@ void LargePicturesScrolling(benchmark::State& state) {
     state.counters["late_frames"] = late;
     state.counters["frames"] = frames;
     state.counters["peak_rss_mib"] = usage.ru_maxrss / 1024.0;
+    state.counters["worker_ms"] = workerSeconds * 1000;
 }
 
 BENCHMARK(LargePicturesScrolling)->Unit(benchmark::kMillisecond)->Iterations(1);

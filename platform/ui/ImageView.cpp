@@ -12,10 +12,6 @@ ImageView::ImageView(Image image) : View(Rect{{0, 0}, image.size()}), image_(std
     setUserInteractionEnabled(false);
 }
 
-}  // namespace platform
-
-namespace platform {
-
 ShownSize ImageView::shownSize() const {
     return {bounds().size, Device::current()->screenScale(), contentMode() == ContentMode::ScaleAspectFit};
 }

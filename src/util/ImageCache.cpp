@@ -40,6 +40,16 @@ bool fileIsAtFault(const std::error_code& error) {
     }
 }
 
+// Why the file at a picture's name could not be read, for the log.
+std::string reasonOf(const std::error_code& error) {
+    switch (error.value()) {
+        case EINVAL: return "not a regular file";
+        case EISDIR: return "a folder";
+        case EFBIG: return "larger than a picture download may be";
+        default: return error.message();
+    }
+}
+
 struct Loaded {
     platform::Image picture;
     bool downloaded = false;
@@ -58,7 +68,7 @@ Loaded readOrFetch(const std::string& path, const std::string& url, const platfo
         if (!picture.isEmpty()) return {std::move(picture), false};
         ImageCache::setAside(path, "no picture", main);
     } else if (fileIsAtFault(error)) {
-        ImageCache::setAside(path, error.message(), main);
+        ImageCache::setAside(path, reasonOf(error), main);
     }
     auto bytes = ImageCache::fetch(path, url, client, main);
     return {bytes ? pictureFor(*bytes, shown) : platform::Image(), true};
@@ -81,7 +91,7 @@ std::optional<ImageCache::Bytes> ImageCache::readCached(const std::optional<std:
     if (!path) return std::nullopt;
     std::error_code error;
     auto bytes = platform::FileManager::readFile(*path, error, kMaxCachedBytes);
-    if (!bytes && fileIsAtFault(error)) setAside(*path, error.message(), platform::mainLoop());
+    if (!bytes && fileIsAtFault(error)) setAside(*path, reasonOf(error), platform::mainLoop());
     return bytes;
 }
 
