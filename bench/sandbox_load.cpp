@@ -10,11 +10,16 @@
 //    others (a burst of connects); the goal is no request over 50 ms and no failure.
 //  - BM_SandboxRoundTripConnections/<connections>: the unknown path over 16 or 64 connections:
 //    what the threads' scheduling alone costs at that count, beside the lists'.
+//  - BM_SandboxLoginStorm/<logins>: the demo courier's password logins one after another, the
+//    state kept in a file as the desktop program keeps it (written a moment after each change):
+//    logins a second and the file's size once the server has stopped.
 #include <curl/curl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -27,23 +32,26 @@ namespace {
 constexpr int kRequests = 4000;
 
 constexpr const char* kHallFields = "page=0&version=2.3.1&user_id=1001&latitude=30.670000&longitude=104.060000";
+constexpr const char* kLoginFields =
+    "user_account=13800138000&user_terminal=0&user_password=demo1234&app_version=2.3.1";
 
 // Before any connection thread starts.
 const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
 
 size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
 
-// One keep-alive connection to the sandbox: POSTs the hall's fields to `path`.
+// One keep-alive connection to the sandbox: POSTs `fields` (the hall's) to `path`.
 class Connection {
 public:
-    Connection(int port, const char* path) : curl_(curlReady ? curl_easy_init() : nullptr) {
+    Connection(int port, const char* path, const char* fields = kHallFields)
+        : curl_(curlReady ? curl_easy_init() : nullptr) {
         if (!curl_) return;
         const std::string url = "http://127.0.0.1:" + std::to_string(port) + path;
         curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
         curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl_, CURLOPT_TCP_NODELAY, 1L);
         curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, 10000L);
-        curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, kHallFields);
+        curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, fields);
         curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, discard);
     }
     ~Connection() { curl_easy_cleanup(curl_); }
@@ -147,5 +155,37 @@ BENCHMARK(BM_SandboxRoundTripConnections)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+void BM_SandboxLoginStorm(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("courier-login-storm-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path file = folder / "sandbox-state.json";
+    sandbox::SandboxOptions options;
+    options.stateFile = file;
+    options.logger = [](const std::string&) {};
+    sandbox::SandboxServer server(std::move(options));
+    if (!server.start()) {
+        state.SkipWithError(server.error().c_str());
+        return;
+    }
+    Connection connection(server.port(), "/main//UserCenter/Index/loginpwd", kLoginFields);
+    int failures = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (std::int64_t i = 0; i < state.range(0); ++i)
+            if (connection.post() != 200) ++failures;
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    server.stop();
+    std::error_code error;
+    state.counters["logins_per_s"] =
+        static_cast<double>(state.range(0)) * static_cast<double>(state.iterations()) / seconds;
+    state.counters["state_file_bytes"] = static_cast<double>(fs::file_size(file, error));
+    state.counters["failures"] = failures;
+    fs::remove_all(folder, error);
+}
+BENCHMARK(BM_SandboxLoginStorm)->Arg(1000)->Arg(136000)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

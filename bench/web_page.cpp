@@ -3,14 +3,26 @@
 // scripts that touch the DOM as small pages do, run in order before the layout. The pictures are
 // decoded once beforehand: downloading and decoding them is not the page's work. Then the largest
 // styles a page may have, resolved; and frames of pages of long text, first drawn and drawn again,
-// as a share of the phone's 16.7 ms frame budget ("of_budget").
+// as a share of the phone's 16.7 ms frame budget ("of_budget"). Then what a page's scripts make
+// the layout engine keep as they write styles, a page of 100 pictures of 16 MB fetched by the real
+// client from a server on this machine, and a page styled by a framework's sheet. Each of those
+// reports the heap it leaves held ("held_mb") and the growth of the process's peak ("peak_mb"):
+// run it alone (--benchmark_filter) for its peak.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <chrono>
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/net/CurlHttpClient.h"
 #include "platform/render/HtmlPage.h"
 #include "platform/render/TextLayout.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
+#include "platform/web/PageScript.h"
+#include "tests/support/RawServer.h"
 #include "tests/support/TestProcess.h"
 
 namespace {
@@ -204,5 +216,135 @@ BENCHMARK_CAPTURE(DrawATextPage, long_text_first, kLong, false)->Unit(benchmark:
 BENCHMARK_CAPTURE(DrawATextPage, long_text_redraw, kLong, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DrawATextPage, empty_elements_redraw, kEmpty, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DrawATextPage, layers_redraw, kLayers, true)->Unit(benchmark::kMillisecond);
+
+// The heap in use and the process's peak, in MiB, to report what a run left held and how far it
+// raised the peak.
+struct Memory {
+    static double heap() {
+        struct mallinfo2 info = mallinfo2();
+        return double(info.uordblks + info.hblkhd) / (1024 * 1024);
+    }
+    static double peak() {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return double(usage.ru_maxrss) / 1024;
+    }
+    double heapBefore = heap(), peakBefore = peak();
+    void report(benchmark::State& state) const {
+        state.counters["held_mb"] = heap() - heapBefore;
+        state.counters["peak_mb"] = peak() - peakBefore;
+    }
+};
+
+// A page's script writing a paragraph's style again and again, under the page's own budgets: new
+// property names each time (unbounded, the engine kept every one), or new font faces (each kept in
+// a font of its own). "written" counts the writes the page's store and script budget let through.
+void WriteStyles(benchmark::State& state, int writes, std::string value, std::string write) {
+    testing_support::TestProcess process;
+    platform::TextLayout::installMeasurer();
+    for (auto _ : state) {
+        const Memory memory;
+        auto page = std::static_pointer_cast<platform::HtmlPage>(
+            platform::HtmlPage::create("<div><p id='p'>段<b>粗</b></p></div>", "", {}).document);
+        page->runScript("var written = 0, p = document.getElementById('p'), v = " + value, "the setup");
+        // One write a run, as a page's timers would make them: one run is stopped past its slice.
+        page->runScript("var i = 0", "the count");
+        for (int i = 0; i < writes; ++i)
+            page->runScript("try { " + write + "; written++ } catch (e) {} i++", "a write");
+        benchmark::DoNotOptimize(page->layout(320));
+        memory.report(state);
+        state.counters["written"] = std::stod(page->evaluate("written"));
+        state.counters["stored_mb"] = double(page->script().storedBytes()) / (1024 * 1024);
+    }
+}
+
+BENCHMARK_CAPTURE(WriteStyles, names_512KB_x200, 200, "'x'.repeat(512 * 1024)",
+                  "p.setAttribute('style', 'x-' + i + ': ' + v)")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(WriteStyles, names_1KB_x20000, 20000, "'x'.repeat(1024)",
+                  "p.setAttribute('style', 'x-' + i + ': ' + v)")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(WriteStyles, font_faces_x20000, 20000, "''", "p.setAttribute('style', 'font-family: f' + i)")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A message page of 100 pictures, each 16 MB from a server on this machine (saying its length or
+// not), loaded by a web view through the real client until it finishes; then a plain page after
+// it, as going back shows the hall.
+void LoadHugePictures(benchmark::State& state, bool announced) {
+    testing_support::RawServer server(testing_support::RawServer::fillerAnswer(16 * 1024 * 1024, announced));
+    std::string html = "<p>今日配送</p>";
+    for (int i = 0; i < 100; ++i) html += "<img src='" + server.url("/p" + std::to_string(i) + ".png") + "'>";
+    testing_support::TestProcess process;
+    platform::TextLayout::installMeasurer();
+    platform::HtmlPage::installEngine();
+    process.process().set<platform::HttpClient>(std::make_shared<platform::CurlHttpClient>());
+    auto window = std::make_shared<platform::Window>(platform::Rect{0, 0, 320, 568});
+    window->makeKeyAndVisible();
+    auto web = std::make_shared<platform::WebView>(platform::Rect{0, 64, 320, 504});
+    window->addSubview(web);
+    double next = 0;
+    for (auto _ : state) {
+        const Memory memory;
+        web->loadHTMLString(html, "");
+        if (!process.loop().runUntil([&] { return !web->isLoading(); }, 600)) state.SkipWithError("not loaded");
+        memory.report(state);
+        const auto started = std::chrono::steady_clock::now();
+        web->loadHTMLString("<p>订单大厅</p>", "");
+        process.loop().runUntil([&] { return !web->isLoading(); }, 60);
+        next += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    }
+    state.counters["next_page_ms"] = benchmark::Counter(next * 1000, benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK_CAPTURE(LoadHugePictures, announced, true)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(LoadHugePictures, unannounced, false)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A page styled by a framework's sheet, read, styled, laid out and its first screen drawn at 2x:
+// `selectors` rules of one class, or of one class or two (together, or one inside the other), over
+// an article of about `elements` elements, a few of which apply to each.
+std::string frameworkPage(int selectors, int elements, bool twoClasses) {
+    std::string css = "body{font-family:-apple-system,\"Segoe UI\",Roboto,sans-serif;line-height:1.5}a{color:#007bff}";
+    for (int i = 0; i < selectors; ++i) {
+        const std::string n = std::to_string(i / 3);
+        if (!twoClasses) css += ".u-" + std::to_string(i) + "{margin:" + std::to_string(i % 9) + "px}";
+        else if (i % 3 == 0) css += ".u-" + n + "{margin:" + std::to_string(i % 9) + "px}";
+        else if (i % 3 == 1) css += ".btn.btn-" + n + "{border:1px solid #ccc}";
+        else css += ".card .card-" + n + "{padding:.75rem}";
+    }
+    std::string body;
+    for (int i = 0; i * 8 < elements; ++i) {
+        const std::string n = std::to_string(i);
+        body += "<div class='card u-" + n + "'><h2 class='card-" + n + "'>第" + n + "部分</h2><p class='u-" + n +
+                "'>春节期间订单较多，请合理安排时间，<b>准时送达</b>。</p><ul><li>奖励翻倍</li><li>及时确认</li></ul>"
+                "<a class='btn btn-" +
+                n + "' href='/s'>详情</a></div>";
+    }
+    return "<html><head><style>" + css + "</style></head><body>" + body + "</body></html>";
+}
+
+void StyleAFrameworkPage(benchmark::State& state, std::string html) {
+    testing_support::TestProcess process;
+    platform::TextLayout::installMeasurer();
+    auto frame = platform::Bitmap::create(640, 1008);
+    for (auto _ : state) {
+        auto page = std::static_pointer_cast<platform::HtmlPage>(platform::HtmlPage::create(html, "", {}).document);
+        if (!page || !page->layout(320)) {
+            state.SkipWithError("the page was refused");
+            break;
+        }
+        frame->draw([&](cairo_t* cr) {
+            cairo_scale(cr, 2, 2);
+            page->draw(cr, {0, 0, 320, 504}, nullptr);
+        });
+    }
+}
+
+BENCHMARK_CAPTURE(StyleAFrameworkPage, one_or_two_classes_3157_by_480, frameworkPage(3157, 480, true))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StyleAFrameworkPage, one_class_3000_by_400, frameworkPage(3000, 400, false))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

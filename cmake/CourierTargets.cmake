@@ -31,7 +31,7 @@ endfunction()
 # The test host (tests/support) in two parts. Its core (processes on a virtual clock, the loopback
 # server, the scripted HTTP client) needs no app, so that the platform's and the servers' tests
 # build without it (as the thread sanitizer build does); the rest drives the whole app.
-set(COURIER_TEST_CORE_SOURCES TestProcess.cpp LoopbackServer.cpp ScriptedHttpClient.cpp)
+set(COURIER_TEST_CORE_SOURCES TestProcess.cpp LoopbackServer.cpp ScriptedHttpClient.cpp RawServer.cpp)
 # Test folders that link the core alone.
 set(COURIER_CORE_TEST_DIRS platform net sandbox)
 

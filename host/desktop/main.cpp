@@ -8,6 +8,7 @@
 #include "host/desktop/DesktopOptions.h"
 #include "host/desktop/DesktopWorld.h"
 #include "host/desktop/HomeFolder.h"
+#include "host/desktop/HomeLock.h"
 #include "host/desktop/ScreenInput.h"
 #include "host/desktop/ScriptPlayer.h"
 #include "host/desktop/SdlWindow.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     try {
         HomeFolder home(options->home, options->headless);
+        // Before anything of the run writes into the folder, and held until the world has gone.
+        HomeLock lock(home.path());
         if (auto status = home.watchOverRun()) return *status;
         DesktopWorld world(
             {options->settings, home.path(), options->verbose, options->headless, options->fresh, home.isTemporary()});

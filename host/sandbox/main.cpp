@@ -13,8 +13,8 @@ int usage(const char* program) {
                  "usage: %s --port N [--data DIR] [--seed N]\n"
                  "  --port N    port on 127.0.0.1 (0 picks a free one)\n"
                  "  --data DIR  folder of the sandbox data (default: resources/sandbox of the source tree)\n"
-                 "  --seed N    seed of new orders and push client ids (default 1), and of SMS codes and\n"
-                 "              tokens, which otherwise come from the system's random source\n",
+                 "  --seed N    seed of new orders (default 1), and of SMS codes and tokens, which\n"
+                 "              otherwise come from the system's random source (as push client ids do)\n",
                  program);
     return 2;
 }

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <ctime>
 #include <mutex>
 
 #include "platform/foundation/Log.h"
@@ -60,17 +62,31 @@ void syncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
-// A temporary file of writeAtomically for a file named `name`: "." name "." six letters or digits
-// ".tmp", as mkostemps makes them.
+// A temporary file of writeAtomically for a file named `name`: "." stem "." six letters or digits
+// ".tmp", as mkostemps makes them. The stem is the name, cut short where the temporary's name
+// would not fit in NAME_MAX: pictures are named from their addresses, up to the bound.
 constexpr std::size_t kUniqueLetters = 6;
 constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr std::size_t kTemporaryExtra = 2 + kUniqueLetters + kTemporarySuffix.size();
+
+// A temporary is a leftover once it has gone unwritten this long: a write takes moments, and the
+// temporary of one under way in another process (two runs on one home) must stay for its rename.
+constexpr std::time_t kLeftoverAge = 60 * 60;
+
+std::string temporaryStem(const std::string& name) {
+    if (name.size() + kTemporaryExtra <= NAME_MAX) return name;
+    std::size_t cut = NAME_MAX - kTemporaryExtra;
+    // At the start of a UTF-8 character, so that the name stays text.
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return name.substr(0, cut);
+}
 
 std::string temporaryTemplate(const std::string& name) {
-    return "." + name + "." + std::string(kUniqueLetters, 'X') + std::string(kTemporarySuffix);
+    return "." + temporaryStem(name) + "." + std::string(kUniqueLetters, 'X') + std::string(kTemporarySuffix);
 }
 
 bool isTemporaryFor(const std::string& name, std::string_view entry) {
-    const std::string head = "." + name + ".";
+    const std::string head = "." + temporaryStem(name) + ".";
     if (entry.size() != head.size() + kUniqueLetters + kTemporarySuffix.size()) return false;
     if (!entry.starts_with(head) || !entry.ends_with(kTemporarySuffix)) return false;
     for (char c : entry.substr(head.size(), kUniqueLetters))
@@ -78,13 +94,18 @@ bool isTemporaryFor(const std::string& name, std::string_view entry) {
     return true;
 }
 
-// What a write cut short (a crash, the power) left beside `path`.
+// What a write cut short (a crash, the power) left beside `path`, long enough ago.
 void removeLeftovers(const fs::path& path) {
     const std::string name = path.filename().string();
     const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    const std::time_t now = std::time(nullptr);
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (isTemporaryFor(name, it->path().filename().string())) ::unlink(it->path().c_str());
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!isTemporaryFor(name, it->path().filename().string())) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) == 0 && now - st.st_mtim.tv_sec >= kLeftoverAge)
+            ::unlink(it->path().c_str());
+    }
 }
 
 bool failed(std::error_code& error, int code) {

@@ -32,8 +32,9 @@ public:
     // it `mode`, and renames it over `path` (then fsyncs the folder). A crash at any point leaves
     // either the old file or the new one, whole; a failure leaves the old one and no temporary
     // file, and says why in `error`. Missing parent folders are created. Temporary files that an
-    // earlier write of `path` left behind when it was cut short are removed after a write that
-    // lands.
+    // earlier write of `path` left behind when it was cut short, an hour or more ago, are removed
+    // after a write that lands (a newer one may be another process's write under way). The
+    // temporary's name fits wherever `path`'s does, however long that is.
     static bool writeAtomically(const Path& path, std::string_view bytes, unsigned mode, std::error_code& error);
     // The same for callers that say nothing of a failure themselves: it is logged here, with why.
     static bool writeAtomically(const Path& path, std::string_view bytes, unsigned mode = 0644);

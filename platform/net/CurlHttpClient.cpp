@@ -31,6 +31,8 @@ struct CurlHttpClient::Job {
     curl_slist* headers = nullptr;
     std::string body;
     bool bodyTooLong = false;
+    bool allowanceSpent = false;
+    bool cancelled = false;
     int redirects = 0;
     std::chrono::steady_clock::time_point deadline{};  // the whole exchange's, set when it starts
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -47,6 +49,22 @@ std::once_flag gCurlInit;
 
 constexpr long kMaxRedirects = 16;
 
+// Room for a body as it starts: the length it announced, or a start from which the string's
+// doubling reaches the request's limit exactly rather than going past it (a body of 8 MB and a byte
+// would otherwise be held in 16 MB, the 8 before it copied meanwhile).
+void reserveBody(CurlHttpClient::Job& job, std::size_t first) {
+    const std::size_t most = job.request.maxBodyBytes;
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(job.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK && announced > 0 &&
+        static_cast<std::uint64_t>(announced) <= most) {
+        job.body.reserve(static_cast<std::size_t>(announced));
+        return;
+    }
+    std::size_t start = most;
+    while (start / 2 >= std::max<std::size_t>(first, CURL_MAX_WRITE_SIZE)) start /= 2;
+    job.body.reserve(start);
+}
+
 // Taking less than was given ends the transfer with CURLE_WRITE_ERROR.
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
     auto& job = *static_cast<CurlHttpClient::Job*>(user);
@@ -55,7 +73,18 @@ size_t appendBody(char* data, size_t size, size_t count, void* user) {
         job.bodyTooLong = true;
         return 0;
     }
+    if (const auto& allowance = job.request.allowance) {
+        if (allowance->closed()) {
+            job.cancelled = true;
+            return 0;
+        }
+        if (!allowance->take(n)) {
+            job.bodyTooLong = job.allowanceSpent = true;
+            return 0;
+        }
+    }
     try {
+        if (job.body.empty()) reserveBody(job, n);
         job.body.append(data, n);
     } catch (const std::bad_alloc&) {
         // No exception may cross libcurl; a body that cannot be held fails like one too long.
@@ -174,7 +203,18 @@ bool prepare(CurlHttpClient::Job& job, std::vector<CURL*>& kept, HttpError& erro
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, limit);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limit);
     // A body announced as too long fails before it comes; one that does not say fails on the way.
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBodyBytes));
+    std::size_t most = r.maxBodyBytes;
+    if (r.allowance) {
+        if (r.allowance->closed()) {
+            error = {HttpErrorCode::Cancelled, "cancelled"};
+            return false;
+        }
+        if (r.allowance->left() < most) {
+            most = r.allowance->left();
+            job.allowanceSpent = true;  // the reason, should the announced length be refused
+        }
+    }
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(most));
 
     if (curl_easy_setopt(e, CURLOPT_URL, r.url.c_str()) != CURLE_OK) {
         error = {HttpErrorCode::BadURL, "unusable URL"};
@@ -236,11 +276,19 @@ std::optional<HttpRequest> redirectOf(CurlHttpClient::Job& job, long status, Htt
 
 HttpResult resultOf(CurlHttpClient::Job& job, CURLcode code) {
     HttpResult result;
+    if (code == CURLE_WRITE_ERROR && job.cancelled) {
+        result.error = {HttpErrorCode::Cancelled, "cancelled"};
+        std::string().swap(job.body);  // let go of at once, not with the job
+        return result;
+    }
     if (code == CURLE_WRITE_ERROR && job.bodyTooLong) code = CURLE_FILESIZE_EXCEEDED;
     if (code == CURLE_FILESIZE_EXCEEDED) {
-        result.error = {HttpErrorCode::DataLengthExceedsMaximum,
-                        "refused: the answer is longer than " + std::to_string(job.request.maxBodyBytes) + " bytes"};
-        job.body.clear();
+        std::string().swap(job.body);
+        result.error = {
+            HttpErrorCode::DataLengthExceedsMaximum,
+            job.allowanceSpent
+                ? std::string("refused: the answer is longer than its requests may still take")
+                : "refused: the answer is longer than " + std::to_string(job.request.maxBodyBytes) + " bytes"};
         return result;
     }
     if (code != CURLE_OK) {
@@ -330,6 +378,8 @@ struct CurlHttpClient::Transfers {
     // The client's thread never sleeps longer than this, so a request whose time limit is at least
     // this long need not wake it to say when it runs out.
     static constexpr auto kLongestSleep = std::chrono::seconds(60);
+    // A request whose allowance was closed ends at its next bytes, or, while none come, within this.
+    static constexpr auto kCancelCheck = std::chrono::milliseconds(100);
 
     std::mutex mutex;
     CURLM* multi = curl_multi_init();
@@ -398,8 +448,13 @@ struct CurlHttpClient::Transfers {
         const std::uint64_t one = 1;
         [[maybe_unused]] auto written = ::write(wakeFd, &one, sizeof one);
     }
-    // Under the lock: whether the client's thread would sleep past libcurl's timer.
-    bool sleepsTooLong() const { return sleepsUntil && timer && *timer < *sleepsUntil; }
+    // Under the lock: whether the client's thread would sleep past libcurl's timer, or past the
+    // next look at the allowances of the requests in flight.
+    bool sleepsTooLong() const {
+        if (!sleepsUntil) return false;
+        if (timer && *timer < *sleepsUntil) return true;
+        return *sleepsUntil > std::chrono::steady_clock::now() + kCancelCheck && mayBeCancelled();
+    }
 
     // ---- under the lock
     void recycle(Job& job) {
@@ -442,6 +497,27 @@ struct CurlHttpClient::Transfers {
         ++job->redirects;
         begin(std::move(job), done);
         return true;
+    }
+    // Whether a request in flight draws on an allowance, which may be closed while it waits.
+    bool mayBeCancelled() const {
+        return std::any_of(active.begin(), active.end(), [](const auto& a) { return a.second->request.allowance; });
+    }
+    // Ends the requests whose allowance was closed.
+    void dropCancelled(std::vector<Finished>& done) {
+        for (auto it = active.begin(); it != active.end();) {
+            const auto& allowance = it->second->request.allowance;
+            if (!allowance || !allowance->closed()) {
+                ++it;
+                continue;
+            }
+            curl_multi_remove_handle(multi, it->first);
+            auto job = std::move(it->second);
+            it = active.erase(it);
+            HttpResult result;
+            result.error = {HttpErrorCode::Cancelled, "cancelled"};
+            recycle(*job);
+            done.push_back({std::move(job), std::move(result)});
+        }
     }
     // Lets libcurl act on a socket (or on its timer) and gathers what finished.
     void act(curl_socket_t socket, int events, std::vector<Finished>& done) {
@@ -544,7 +620,9 @@ void CurlHttpClient::threadMain() {
     std::unique_lock lock(t.mutex);
     while (!t.quit) {
         const auto now = std::chrono::steady_clock::now();
-        t.sleepsUntil = std::min(t.timer.value_or(now + Transfers::kLongestSleep), now + Transfers::kLongestSleep);
+        const auto longest = now + (t.mayBeCancelled() ? std::chrono::steady_clock::duration(Transfers::kCancelCheck)
+                                                       : std::chrono::steady_clock::duration(Transfers::kLongestSleep));
+        t.sleepsUntil = std::min(t.timer.value_or(longest), longest);
         const int wait = static_cast<int>(
             std::max<long long>(std::chrono::ceil<std::chrono::milliseconds>(*t.sleepsUntil - now).count(), 0));
         lock.unlock();
@@ -575,6 +653,7 @@ void CurlHttpClient::threadMain() {
             t.timer.reset();
             t.act(CURL_SOCKET_TIMEOUT, 0, done);
         }
+        t.dropCancelled(done);
     }
     // Shutting down: what finished meanwhile goes to synchronous callers only; a dropped completion
     // goes to its loop uncalled, to be destroyed there.

@@ -12,7 +12,8 @@ namespace platform {
 // each completion over to the caller's loop. Defaults are the phone platform's: a 60 s request
 // timeout (for the whole exchange), TLS peer and host verification on, redirects followed. Every
 // address, the redirects' included, is held to AddressRule; a body never follows a redirect to
-// another host; an answer longer than the request's maxBodyBytes fails it. No signals: libcurl
+// another host; an answer longer than the request's maxBodyBytes, or than its allowance still
+// gives, fails it, and one whose allowance was closed ends within a tenth of a second. No signals: libcurl
 // runs with CURLOPT_NOSIGNAL, and SIGPIPE, which TLS writes can still raise, is blocked wherever
 // it writes.
 //

@@ -22,6 +22,14 @@ std::string trim(const std::string& text) {
 }
 }  // namespace
 
+bool HttpAllowance::take(std::size_t bytes) {
+    std::size_t left = left_.load();
+    do {
+        if (bytes > left) return false;
+    } while (!left_.compare_exchange_weak(left, left - bytes));
+    return true;
+}
+
 HttpRequest HttpRequest::get(std::string url) {
     HttpRequest request;
     request.url = std::move(url);

@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -55,6 +57,25 @@ struct HttpResult {
     bool statusIsSuccess() const { return status >= 200 && status <= 299; }
 };
 
+// What a group of requests may receive together, shared with the client's thread: each answer's
+// bytes are taken from it as they arrive, and a request whose next bytes it cannot give fails
+// (DataLengthExceedsMaximum) before it holds them; one that announces more than is left fails before
+// its body comes. Closing it cancels every request that draws on it: one still coming ends
+// (Cancelled) without its body, one started later fails at once.
+class HttpAllowance {
+public:
+    explicit HttpAllowance(std::size_t bytes) : left_(bytes) {}
+    // Takes `bytes` when that many are left; from any thread.
+    bool take(std::size_t bytes);
+    std::size_t left() const { return left_.load(); }
+    void close() { closed_ = true; }
+    bool closed() const { return closed_.load(); }
+
+private:
+    std::atomic<std::size_t> left_;
+    std::atomic<bool> closed_{false};
+};
+
 struct HttpRequest {
     std::string method = "GET";
     std::string url;
@@ -66,6 +87,8 @@ struct HttpRequest {
     // The longest answer body taken; a longer one fails the request (DataLengthExceedsMaximum)
     // before it can take the app's memory. API replies are a few kilobytes.
     std::size_t maxBodyBytes = kMaxReplyBytes;
+    // Shared with other requests, when set: see HttpAllowance.
+    std::shared_ptr<HttpAllowance> allowance;
 
     static constexpr std::size_t kMaxReplyBytes = 4 * 1024 * 1024;
     static constexpr std::size_t kMaxPictureBytes = 16 * 1024 * 1024;

@@ -124,8 +124,12 @@ void HtmlContainer::setPicture(const std::string& address, std::shared_ptr<const
     pictures_[address] = {std::move(picture), natural};
 }
 
-litehtml::uint_ptr HtmlContainer::create_font(const litehtml::tchar_t*, int size, int weight, litehtml::font_style italic,
-                                              unsigned int decoration, litehtml::font_metrics* fm) {
+// The engine makes a font for each face, size, weight, style and decoration that a style asks for,
+// and keeps it for the page's life.
+litehtml::uint_ptr HtmlContainer::create_font(const litehtml::tchar_t* face, int size, int weight,
+                                              litehtml::font_style italic, unsigned int decoration,
+                                              litehtml::font_metrics* fm) {
+    if (counting_) keptSinceRead_ += (face ? std::strlen(face) : 0) + kFontBytes;
     auto font = new Font;
     size = std::clamp(size, 1, static_cast<int>(web::kMaxFontSize));
     font->key = {size, weight, italic == litehtml::fontStyleItalic};
@@ -244,8 +248,15 @@ void HtmlContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::lis
 void HtmlContainer::load_image(const litehtml::tchar_t* src, const litehtml::tchar_t*, bool) {
     std::string address = resolve(src ? src : "");
     if (address.empty() || pictures_.count(address)) return;
-    pictures_[address] = {};
-    wanted_.push_back(address);
+    if (counting_) keptSinceRead_ += address.size() + kAddressBytes;
+    wanted_.push_back(&pictures_.emplace(std::move(address), Picture{}).first->first);
+}
+
+std::vector<std::string> HtmlContainer::pictureAddresses() const {
+    std::vector<std::string> addresses;
+    addresses.reserve(wanted_.size());
+    for (const auto* address : wanted_) addresses.push_back(*address);
+    return addresses;
 }
 
 void HtmlContainer::get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t*, litehtml::size& sz) {
@@ -361,6 +372,10 @@ void HtmlContainer::beginBudget(double seconds, const char* why) {
 
 void HtmlContainer::checkClock() const {
     if (std::chrono::steady_clock::now() >= *deadline_) throw PageOverBudget(overBudget_);
+}
+
+void HtmlContainer::countStyleMatch() {
+    if (++styleMatches_ > maxStyleMatches_) throw PageOverBudget(web::kTooManyStyleMatches, true);
 }
 
 void HtmlContainer::checkLayout(int x, int y) {

@@ -12,6 +12,8 @@
 
 #include "platform/render/PaintContext.h"
 #include "platform/render/ShapedRuns.h"
+#include "platform/web/PageStore.h"
+#include "platform/web/StyleSheet.h"
 
 namespace platform {
 
@@ -20,8 +22,15 @@ class Bitmap;
 // What the HTML engine asks of its surroundings, answered with the renderer's own fonts (pango,
 // FontSystem), cairo for drawing and the pictures the web view downloaded. It fetches nothing
 // itself: addresses of pictures are collected for the web view, links are only recorded.
-class HtmlContainer final : public litehtml::document_container {
+class HtmlContainer final : public litehtml::document_container, public web::EngineKeeping {
 public:
+    // What the engine keeps of a font beyond its face's name: the font as it knows it, under a
+    // key that holds the weight, style and decoration as a style wrote them (each within
+    // web::kMaxRepeatedValueBytes), and ours.
+    static constexpr std::size_t kFontBytes = 3 * 1024 + 512;
+    // What a picture's address costs beyond its bytes.
+    static constexpr std::size_t kAddressBytes = 128;
+
     // What one frame draws of a page at most (pieces of text, backgrounds, borders, markers): far
     // more than a screen of the smallest readable text holds, but a page that piles more into one
     // screen (lines on top of one another, boxes at one place) shows only the first of them.
@@ -62,7 +71,7 @@ public:
     // An address as written (links may also be "tel:" and the like) resolved where it is relative.
     std::string resolveLink(const std::string& address) const;
 
-    const std::vector<std::string>& pictureAddresses() const { return wanted_; }
+    std::vector<std::string> pictureAddresses() const;
     // `natural`: the picture's own size where it was decoded smaller (empty: the bitmap's).
     void setPicture(const std::string& address, std::shared_ptr<const Bitmap> picture, litehtml::size natural = {});
 
@@ -84,6 +93,17 @@ public:
         if (deadline_ && checks_++ % 32 == 0) checkClock();
     }
     void checkLayout(int x, int y);
+    // The element whose selectors are being tried (null between stylings): the one before it is
+    // returned, to be made the one again once this one is styled.
+    litehtml::element* beginStyling(litehtml::element* element) { return std::exchange(styling_, element); }
+    const litehtml::element* styling() const { return styling_; }
+    // A selector found to apply to the element being styled: throws PageOverBudget (too large)
+    // once they are past the most the page may keep (web::kMaxStyleMatches unless set).
+    void countStyleMatch();
+    void setMaxStyleMatches(std::size_t most) { maxStyleMatches_ = most; }
+    // The page has been read and styled: what the engine keeps from now on is counted.
+    void pageRead() { counting_ = true; }
+    std::size_t keptSinceRead() const override { return keptSinceRead_; }
     // A walk that ended early leaves the clips of the elements it was inside.
     void dropClips() { clips_.clear(); }
 
@@ -130,12 +150,12 @@ private:
     std::string title_;
     int width_ = 320;
     int height_ = 568;
-    std::vector<std::string> wanted_;
     struct Picture {
         std::shared_ptr<const Bitmap> bitmap;
         litehtml::size natural;
     };
     std::map<std::string, Picture> pictures_;
+    std::vector<const std::string*> wanted_;  // the addresses in pictures_, in the order first named
     std::vector<litehtml::position> clips_;
     ShapedRuns pieces_;
     std::optional<std::string> clicked_;
@@ -143,6 +163,11 @@ private:
     std::optional<std::chrono::steady_clock::time_point> deadline_;
     const char* overBudget_ = "";
     unsigned checks_ = 0;
+    litehtml::element* styling_ = nullptr;
+    bool counting_ = false;
+    std::size_t keptSinceRead_ = 0;
+    std::size_t styleMatches_ = 0;
+    std::size_t maxStyleMatches_ = web::kMaxStyleMatches;
 };
 
 }  // namespace platform

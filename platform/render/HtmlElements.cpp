@@ -13,8 +13,11 @@
 #include <litehtml/el_title.h>
 #include <litehtml/el_tr.h>
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/render/HtmlContainer.h"
 #include "platform/web/PictureElement.h"
@@ -44,15 +47,23 @@ public:
     // combinators and pseudo-classes ask, through these: one step at a time under the budget.
     int select(const litehtml::css_selector& selector, bool applyPseudo) override {
         container_->checkBudget();
-        return Base::select(selector, applyPseudo);
+        const int result = Base::select(selector, applyPseudo);
+        // The first try of a sheet's selector on the element being styled, found to apply: the
+        // engine keeps a note of it.
+        if (result != litehtml::select_no_match && !applyPseudo && container_->styling() == this)
+            container_->countStyleMatch();
+        return result;
     }
     int select(const litehtml::css_element_selector& selector, bool applyPseudo) override {
         container_->checkBudget();
         return Base::select(selector, applyPseudo);
     }
+    // Tries each of the sheet's selectors on the element, then styles its children likewise.
     void apply_stylesheet(const litehtml::css& sheet) override {
         container_->checkBudget();
+        litehtml::element* outer = container_->beginStyling(this);
         Base::apply_stylesheet(sheet);
+        container_->beginStyling(outer);
     }
     // A rule's declarations are parsed again for each element it applies to.
     void add_style(const litehtml::tstring& style, const litehtml::tstring& baseurl) override {
@@ -65,7 +76,16 @@ public:
     }
     void parse_styles(bool isReparse) override {
         container_->checkBudget();
+        if (isReparse && styleWritten_) restyle();
+        styleWritten_ = false;
         Base::parse_styles(isReparse);
+    }
+
+    // The engine adds each text of the style attribute to what the element's style holds, which
+    // keeps every property any earlier text named: a style written again is styled afresh instead.
+    void set_attr(const char* name, const char* value) override {
+        if (name && !strcasecmp(name, "style")) styleWritten_ = true;
+        Base::set_attr(name, value);
     }
 
     // Every pass of a frame over the page comes through here for each element with its children.
@@ -76,7 +96,23 @@ public:
     }
 
 private:
+    // What the element's style holds before its style attribute is read, made again: the rules of
+    // the page's sheets that apply to it, in their order, then what its own attributes set (align,
+    // bgcolor, width...), which a script's write of one of those also puts last; the attribute's
+    // text is read after this, as at every styling.
+    void restyle() {
+        this->m_style.clear();
+        for (const auto& used : this->m_used_styles)
+            if (used->m_used) this->add_style(used->m_selector->m_style, used->m_selector->m_baseurl);
+        // Without its children, whose styles are theirs.
+        litehtml::elements_vector children;
+        std::swap(children, this->m_children);
+        Base::parse_attributes();
+        std::swap(children, this->m_children);
+    }
+
     HtmlContainer* container_;  // the document's, which outlives its elements
+    bool styleWritten_ = false;
 };
 
 template <class Kind>

@@ -6,10 +6,11 @@
 
 namespace platform {
 
-// Styling or a layout that ran past the page's budget (time, or a page longer than
-// kMaxPageLength): the page is dropped as a whole.
+// Styling or a layout that ran past the page's budget (time, a page longer than kMaxPageLength,
+// or styles that apply past web::kMaxStyleMatches times): the page is dropped as a whole.
 struct PageOverBudget : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit PageOverBudget(const char* why, bool tooLarge = false) : std::runtime_error(why), tooLarge(tooLarge) {}
+    bool tooLarge;  // for its size rather than its time
 };
 
 // How far from its parent an element may be placed (points). With the depth limit and the bounded

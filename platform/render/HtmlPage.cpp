@@ -68,13 +68,15 @@ WebEngine::Result HtmlPage::create(const std::string& html, const std::string& b
     // the page: under the page's budget, whose first layout gets what is left.
     const auto started = std::chrono::steady_clock::now();
     page->container_->beginBudget(budgets.layoutSeconds, "the page takes too long to style");
+    page->container_->setMaxStyleMatches(budgets.styleMatches);
     try {
         page->document_ =
             litehtml::document::createFromUTF8(source.text.c_str(), page->container_.get(), &sharedContext());
     } catch (const PageOverBudget& over) {
-        return {nullptr, over.what()};
+        return {nullptr, over.what(), over.tooLarge};
     }
     page->container_->endBudget();
+    page->container_->pageRead();
     page->styleSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!page->document_ || !page->document_->root()) return {nullptr, "the page could not be read"};
     // Tables the page made of other elements get boxes of their own around them: layout and drawing
@@ -92,6 +94,7 @@ WebEngine::Result HtmlPage::create(const std::string& html, const std::string& b
         if (changed) changed();
     };
     page->script_ = std::make_unique<web::PageScript>(page->document_, baseAddress, std::move(hooks), budgets.scripts);
+    page->script_->carry(host.scriptSeconds);
     return {page, ""};
 }
 
@@ -122,6 +125,7 @@ std::optional<Size> HtmlPage::layout(double width) {
     container_->beginBudget(laidOut_ ? layoutSeconds_ : layoutSeconds_ - styleSeconds_,
                             "the page takes too long to lay out");
     laidOut_ = true;
+    const double started = web::ScriptHeap::cpuSeconds();
     try {
         document_->media_changed();
         document_->render(w);
@@ -133,11 +137,15 @@ std::optional<Size> HtmlPage::layout(double width) {
         return std::nullopt;
     }
     container_->endBudget();
+    ++layouts_;
+    script_->laidOut(web::ScriptHeap::cpuSeconds() - started);
     width_ = w;
     dirty_ = false;
     size_ = {double(std::max(w, document_->width())), double(document_->height())};
     return size_;
 }
+
+double HtmlPage::scriptSeconds() const { return script_->secondsSpent(); }
 
 std::string HtmlPage::evaluate(const std::string& script) {
     std::string result = script_->evaluate(script);

@@ -7,6 +7,7 @@
 #include "platform/render/PaintContext.h"
 #include "platform/ui/WebDocument.h"
 #include "platform/web/ScriptBudgets.h"
+#include "platform/web/StyleSheet.h"
 
 namespace litehtml {
 class document;
@@ -24,6 +25,8 @@ struct PageBudgets {
     static constexpr double kLayoutSeconds = 1.5;
     double layoutSeconds = kLayoutSeconds;
     web::ScriptBudgets scripts;
+    // How many times the page's selectors may apply to its elements (web::kMaxStyleMatches).
+    std::size_t styleMatches = web::kMaxStyleMatches;
 };
 
 namespace web {
@@ -46,10 +49,13 @@ public:
     void setLayoutBudget(double seconds) { layoutSeconds_ = seconds; }
     // How many times a piece of the page's text was shaped, to be measured or drawn.
     std::size_t textShapings() const;
+    // How many times the page was laid out.
+    std::size_t layouts() const { return layouts_; }
 
     void setPicture(const std::string& address, std::shared_ptr<const Bitmap> picture, Size natural = {}) override;
     std::optional<Size> layout(double width) override;
     bool needsLayout() const override { return dirty_; }
+    double scriptSeconds() const override;
     std::string evaluate(const std::string& script) override;
     std::vector<Script> scripts() const override;
     void runScript(const std::string& source, const std::string& origin) override;
@@ -77,6 +83,7 @@ private:
     double layoutSeconds_ = PageBudgets::kLayoutSeconds;
     double styleSeconds_ = 0;  // spent on styling, taken from the first layout's budget
     bool laidOut_ = false;
+    std::size_t layouts_ = 0;
     Size size_;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/QueuedAlert.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 namespace platform {
@@ -92,11 +93,13 @@ void Renderer::renderScreen(Bitmap& target) {
     drawScreen(target);
 }
 
-// The layout pass the phone runs before it draws; then the last frame is let go of, or its
-// windows copied out first when a transition that has just begun needs them.
+// The layout pass the phone runs before it draws, and the web pages that changed laid out for the
+// frame; then the last frame is let go of, or its windows copied out first when a transition that
+// has just begun needs them.
 void Renderer::beginFrame() {
     auto windows = Application::sharedApplication()->windows();
     for (auto& w : windows) w->layoutIfNeeded();
+    WebView::layoutChangedPages();
     Presentation presentation(nowOrZero());
     bool needed = false;
     for (auto& w : windows) needed = needed || beginsTransition(presentation, *w);

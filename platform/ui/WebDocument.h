@@ -25,6 +25,9 @@ public:
         std::function<void(const std::string& address)> navigate;
         // A timer of the page changed it; it lays out again at its next layout.
         std::function<void()> changed;
+        // What the scripts of the pages that loaded this one have spent of their time budget (in
+        // seconds): this page's scripts go on from there, under the same budget.
+        double scriptSeconds = 0;
     };
 
     // A script that came with the page: its text, or the address of its src (empty when that is
@@ -44,9 +47,12 @@ public:
 
     // Lays the page out `width` points wide when it changed since the last layout (a new width,
     // a picture, a script's change); the content size in points. None when the layout ran past its
-    // budget: the page is then of no further use.
+    // budget: the page is then of no further use. Laying out what scripts changed is their time,
+    // counted against their budget.
     virtual std::optional<Size> layout(double width) = 0;
     virtual bool needsLayout() const = 0;
+    // What the page's scripts have spent of their time budget, in seconds (with Host::scriptSeconds).
+    virtual double scriptSeconds() const = 0;
 
     // Runs `script` in the page and returns its value as text ("" for undefined and null, and for
     // a script that throws or runs past its time budget, which is then stopped).

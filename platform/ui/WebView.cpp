@@ -5,11 +5,9 @@
 #include <utility>
 
 #include "platform/foundation/AddressRule.h"
-#include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/Text.h"
-#include "platform/graphics/Bitmap.h"
 #include "platform/net/HttpClient.h"
 
 namespace platform {
@@ -32,6 +30,11 @@ bool isForbiddenNavigation(const std::string& address) {
 
 constexpr int kInsecureAddress = -1022;  // the phone's "requires a secure connection"
 constexpr int kTooLarge = -1103;         // the phone's "data length exceeds maximum"
+
+// The web views whose pages their scripts changed since the last frame.
+struct ChangedPages {
+    std::vector<std::weak_ptr<WebView>> views;
+};
 
 }  // namespace
 
@@ -75,15 +78,22 @@ void WebView::loadRequest(const std::string& address) {
     auto self = this->self<WebView>();
     if (auto d = liveDelegate(); d && !d->webViewShouldStartLoadWithRequest(self, address, WebViewNavigationType::Other))
         return;
-    startLoad(address);
+    startLoad(address, Opener::App);
 }
 
-void WebView::beginLoad(std::string address, std::function<void(WebView&, std::uint64_t)> afterStart) {
+void WebView::beginLoad(std::string address, Opener opener, std::function<void(WebView&, std::uint64_t)> afterStart) {
     attachScrollView();
     std::uint64_t load = ++load_;
     loading_ = true;
-    picturesPending_ = 0;
+    pictures_.reset();  // the previous load's, still coming
     address_ = std::move(address);
+    carriedSeconds_.reset();
+    if (opener != Opener::Page) {
+        loadsWithoutTap_ = 0;
+    } else {
+        ++loadsWithoutTap_;
+        carriedSeconds_ = document_ ? document_->scriptSeconds() : 0;
+    }
     std::weak_ptr<WebView> weak = self<WebView>();
     mainLoop().post([weak, load, afterStart = std::move(afterStart)] {
         auto self = weak.lock();
@@ -93,9 +103,10 @@ void WebView::beginLoad(std::string address, std::function<void(WebView&, std::u
     });
 }
 
-void WebView::startLoad(const std::string& address) {
-    beginLoad(address, [address](WebView& view, std::uint64_t load) {
-        if (!isHttpAddress(address)) return view.fail(load, static_cast<int>(HttpErrorCode::UnsupportedURL), "不支持的网址");
+void WebView::startLoad(const std::string& address, Opener opener) {
+    beginLoad(address, opener, [address](WebView& view, std::uint64_t load) {
+        if (!isHttpAddress(address))
+            return view.fail(load, static_cast<int>(HttpErrorCode::UnsupportedURL), "不支持的网址");
         if (!mayLoad(address))
             return view.fail(load, kInsecureAddress, "此网址未使用安全连接 (https)，不能打开");
         std::weak_ptr<WebView> weak = view.self<WebView>();
@@ -111,13 +122,14 @@ void WebView::startLoad(const std::string& address) {
 }
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseAddress) {
-    beginLoad(baseAddress, [html](WebView& view, std::uint64_t load) { view.showPage(load, html); });
+    beginLoad(baseAddress, Opener::App, [html](WebView& view, std::uint64_t load) { view.showPage(load, html); });
 }
 
 void WebView::stopLoading() {
     if (!loading_) return;
     loading_ = false;
     ++load_;
+    pictures_.reset();
 }
 
 void WebView::didStart(std::uint64_t) {
@@ -126,7 +138,10 @@ void WebView::didStart(std::uint64_t) {
 
 void WebView::showPage(std::uint64_t load, const std::string& html) {
     if (html.size() > kMaxPageBytes) return fail(load, kTooLarge, "网页过大，不能显示");
-    auto parsed = WebEngine::parse(html, address_, scriptHost(page_ + 1));
+    auto host = scriptHost(page_ + 1);
+    // A page that its page's script loaded goes on under what that page's scripts spent until now.
+    if (carriedSeconds_) host.scriptSeconds = std::max(*carriedSeconds_, document_ ? document_->scriptSeconds() : 0);
+    auto parsed = WebEngine::parse(html, address_, std::move(host));
     if (!parsed.document && parsed.tooLarge) return fail(load, kTooLarge, "网页过大，不能显示: " + parsed.error);
     if (!parsed.document)
         return fail(load, static_cast<int>(HttpErrorCode::CannotParseResponse), "网页无法显示: " + parsed.error);
@@ -134,7 +149,6 @@ void WebView::showPage(std::uint64_t load, const std::string& html) {
     pageGone();
     ++page_;
     document_ = parsed.document;
-    pictureBytes_ = 0;
     scrollView_->setContentOffset({0, 0});
     if (!relayout()) return;
     pageScripts_ = document_->scripts();
@@ -151,46 +165,55 @@ WebDocument::Host WebView::scriptHost(std::uint64_t page) {
     WebDocument::Host host;
     host.alert = [weak, page](const std::string& text) {
         auto self = weak.lock();
-        if (!self || self->page_ != page || self->alertWaiting_ || self->pageAlertUp()) return;
-        self->alertWaiting_ = true;
-        mainLoop().post([weak, page, text = validUtf8(text)] {
+        if (!self || self->page_ != page || !self->alerts_.add(text)) return;
+        mainLoop().post([weak, page] {
             auto self = weak.lock();
-            if (!self || self->page_ != page || !self->document_) return;  // the page went, and its alert
-            self->alertWaiting_ = false;
-            self->showPageAlert(text);
+            if (self && self->page_ == page && self->document_) self->deliverAlerts();  // else gone with the page
         });
     };
     host.navigate = [weak](const std::string& address) {
         mainLoop().post([weak, address = validUtf8(address)] {
-            if (auto self = weak.lock()) self->followLink(address);
+            if (auto self = weak.lock()) self->followLink(address, Opener::Page);
         });
     };
     host.changed = [weak] {
-        if (auto self = weak.lock()) self->relayout();
+        if (auto self = weak.lock()) self->markChanged();
     };
     return host;
 }
 
-// The alert the hook puts up, if it puts one up, is the page's.
-void WebView::showPageAlert(const std::string& message) {
-    const auto before = QueuedAlert::queue();
-    webViewRunJavaScriptAlertPanelWithMessage(message);
-    for (const auto& alert : QueuedAlert::queue())
-        if (std::find(before.begin(), before.end(), alert) == before.end()) pageAlert_ = alert;
+void WebView::deliverAlerts() {
+    auto batch = alerts_.take();
+    if (batch.passedOver > 0)
+        Log::line("web view: " + std::to_string(batch.passedOver) + " alerts of " +
+                  (address_.empty() ? std::string("the page") : address_) + " were passed over, past the " +
+                  std::to_string(PageAlerts::kMaxOnTheirWay) + " that may be on their way at once");
+    auto keep = self<WebView>();
+    const std::uint64_t page = page_;
+    for (const auto& text : batch.texts) {
+        if (page_ != page || !document_) return;  // the hook took the page away, and its alerts
+        alerts_.show([&] { webViewRunJavaScriptAlertPanelWithMessage(validUtf8(text)); });
+    }
 }
 
-// Up until it is answered (or dismissed), as the alert that holds a browser's script.
-bool WebView::pageAlertUp() const {
-    auto alert = pageAlert_.lock();
-    return alert && alert->isQueued() && alert->phase() != QueuedAlert::Phase::Dismissing;
+void WebView::markChanged() {
+    if (!document_ || !document_->needsLayout() || std::exchange(layoutDue_, true)) return;
+    Process::current().single<ChangedPages>()->views.push_back(self<WebView>());
+    setNeedsDisplay();
 }
 
-void WebView::pageGone(bool viewGone) {
-    alertWaiting_ = false;
-    auto alert = std::exchange(pageAlert_, {}).lock();
-    if (alert && alert->isQueued() && (viewGone || !alert->isVisible()))
-        alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+void WebView::layoutChangedPages() {
+    auto changed = Process::exists() ? Process::current().get<ChangedPages>() : nullptr;
+    if (!changed) return;
+    for (const auto& weak : std::exchange(changed->views, {})) {
+        auto view = weak.lock();
+        if (!view) continue;
+        view->layoutDue_ = false;
+        if (view->document_ && view->document_->needsLayout()) view->relayout();
+    }
 }
+
+void WebView::pageGone(bool viewGone) { alerts_.drop(viewGone); }
 
 // The page's own scripts run in document order, each on its own; one with a src waits for its
 // text, which only the page's own origin may give, under the rule and size cap of pages.
@@ -226,7 +249,7 @@ void WebView::runPageScripts(std::uint64_t load, std::size_t next) {
                 self->runPageScripts(load, next + 1);
             });
         if (started) {
-            if (document_->needsLayout()) relayout();
+            markChanged();
             return;
         }
     }
@@ -240,67 +263,22 @@ void WebView::runPageScripts(std::uint64_t load, std::size_t next) {
         auto self = weak.lock();
         if (!self || !self->current(load)) return;
         self->scriptsRunning_ = false;
-        if (self->document_->needsLayout() && !self->relayout()) return;
+        self->markChanged();
         if (self->picturesDone_) self->finish(load);
     });
 }
 
 void WebView::loadPictures(std::uint64_t load) {
-    auto addresses = document_->pictureAddresses();
-    if (addresses.size() > kMaxPictures) addresses.resize(kMaxPictures);
-    auto client = HttpClient::current();
     std::weak_ptr<WebView> weak = self<WebView>();
-    auto doc = document_;
-    for (const auto& address : addresses) {
-        if (!client || !mayLoad(address)) {
-            doc->setPicture(address, nullptr);
-            continue;
-        }
-        ++picturesPending_;
-        HttpRequest request = HttpRequest::get(address);
-        request.maxBodyBytes = HttpRequest::kMaxPictureBytes;
-        bool started = client->start(std::move(request), [weak, load, address](const HttpResult& result) {
+    pictures_ = WebPictures::load(
+        document_,
+        [weak] {
             auto self = weak.lock();
-            if (!self || !self->current(load)) return;
-            bool ok = result.answered() && result.statusIsSuccess();
-            self->pictureArrived(load, address, ok ? &result.body : nullptr);
-        });
-        if (!started) {
-            --picturesPending_;
-            doc->setPicture(address, nullptr);
-        }
-    }
-    if (picturesPending_ == 0) {
-        // Delivered through the loop like every other outcome.
-        mainLoop().post([weak, load] {
+            return self ? self->frame().width() : 0.0;
+        },
+        [weak, load] {
             if (auto self = weak.lock(); self && self->current(load)) self->finish(load);
         });
-    }
-}
-
-void WebView::pictureArrived(std::uint64_t load, const std::string& address, const std::string* bytes) {
-    DecodedPicture picture = bytes ? decodePicture(*bytes) : DecodedPicture{};
-    if (picture) document_->setPicture(address, picture.bitmap, picture.natural);
-    else document_->setPicture(address, nullptr);
-    if (picturesPending_ > 0 && --picturesPending_ == 0) finish(load);
-}
-
-// Decoded no wider than twice the page (the screen's pixels at most), and only while the page's
-// pictures stay within kMaxPictureMemory; past it a picture is left out as if it had failed.
-WebView::DecodedPicture WebView::decodePicture(const std::string& bytes) {
-    if (bytes.empty() || bytes.size() > kMaxPictureBytes) return {};
-    std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
-    auto declared = Bitmap::declaredSize(data);
-    if (!declared) return {};
-    double pageWidth = frame().width() >= 1 ? frame().width() : Device::current()->screenSize().width;
-    Bitmap::Size within{static_cast<int>(std::ceil(2 * pageWidth)), kMaxPictureHeight};
-    Bitmap::Size shown = Bitmap::fitting(*declared, within);
-    std::size_t cost = std::size_t(shown.width) * std::size_t(shown.height) * 4;
-    if (pictureBytes_ + cost > kMaxPictureMemory) return {};
-    auto bitmap = Bitmap::decode(data, within);
-    if (!bitmap) return {};
-    pictureBytes_ += cost;
-    return {bitmap, {double(declared->width), double(declared->height)}};
 }
 
 void WebView::finish(std::uint64_t load) {
@@ -364,20 +342,25 @@ bool WebView::tapAt(Point point) {
     if (!document_) return false;
     auto link = document_->linkAt(point);
     if (!link) return false;
-    followLink(*link);
+    followLink(*link, Opener::Tap);
     return true;
 }
 
-void WebView::followLink(const std::string& address) {
+void WebView::followLink(const std::string& address, Opener opener) {
+    const std::string page = address_.empty() ? std::string("a page") : address_;
     if (isForbiddenNavigation(address)) {
-        Log::line("web view: " + (address_.empty() ? std::string("a page") : address_) + " may not go to " +
-                  address.substr(0, 200));
+        Log::line("web view: " + page + " may not go to " + address.substr(0, 200));
+        return;
+    }
+    if (opener == Opener::Page && isHttpAddress(address) && loadsWithoutTap_ >= kMaxLoadsWithoutTap) {
+        Log::line("web view: " + page + " may not go to " + address.substr(0, 200) + ": pages have loaded " +
+                  std::to_string(loadsWithoutTap_) + " pages one after another without a tap");
         return;
     }
     bool allowed = true;
     if (auto d = liveDelegate())
         allowed = d->webViewShouldStartLoadWithRequest(self<WebView>(), address, WebViewNavigationType::LinkClicked);
-    if (allowed && isHttpAddress(address)) startLoad(address);
+    if (allowed && isHttpAddress(address)) startLoad(address, opener);
 }
 
 }  // namespace platform

@@ -2,11 +2,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "platform/ui/QueuedAlert.h"
+#include "platform/ui/PageAlerts.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WebDocument.h"
+#include "platform/ui/WebPictures.h"
 #include "platform/ui/WebScrollView.h"
 
 namespace platform {
@@ -54,15 +56,17 @@ public:
 // Every load calls webViewDidStartLoad and then exactly one of webViewDidFinishLoad and
 // webViewDidFailLoadWithError, through the run loop; a new load or stopLoading drops what the
 // previous one had not yet delivered. Pages come through the Process's HttpClient; their
-// pictures too, under the same address rule (the load finishes once they have come or failed).
+// pictures too, under the same address rule (the load finishes once they have come or failed), a
+// few at a time (WebPictures), and what is still coming of them is cancelled when the page goes.
 // A page larger than kMaxPageBytes or nested too deeply fails with an error rather than being
 // laid out; so does one whose parsed tree is nested too deeply or holds too many elements, one whose
-// styles are past their bounds (selectors too long or too deeply nested, too many rules for its
-// elements), and one whose styling and layout run past its budget (a page dropped when a later
+// styles are past their bounds (selectors too long or too deeply nested, rules that apply to its
+// elements too many times), and one whose styling and layout run past its budget (a page dropped when a later
 // layout does so goes blank). Bytes
 // that are not UTF-8 show as replacement characters; a picture that is not a PNG or JPEG, or that
 // declares more than 4096 x 4096 pixels, is left out, and so is every picture past the page's
-// kMaxPictureMemory; each is decoded no wider than twice the page.
+// kMaxPictureMemory (its pictures' bytes as fetched and as decoded); each is decoded no wider than
+// twice the page.
 //
 // Scripts: once a page is parsed, its own <script> elements run in document order (inline ones,
 // and those whose src is on the page's own origin, fetched under the rule and size cap of pages;
@@ -71,14 +75,26 @@ public:
 // app evaluates runs in the same page. Both see a small DOM (web::PageScript lists it), each run
 // within the page's budgets (web::ScriptBudgets: one for the time of all the page's runs over its
 // life, a slice of it for each pass of the run loop, one for what they store in the page); one
-// that throws or is stopped ends alone and is logged. A change lays the page out again at once. An
-// alert reaches webViewRunJavaScriptAlertPanelWithMessage, and a navigation (location.href = ...)
-// goes to webViewShouldStartLoadWithRequest as a link does, both through the run loop once the
-// script has returned. A page has one alert at a time, as a browser's alert holds its script until
-// it is answered: one that comes while another waits for the loop, or while the alert the hook put
-// up is still unanswered, is dropped; and the page's alert goes with the page (but for one on
-// screen, which stays to be answered while the web view does). A page's timers run
-// on the run loop and end with the page (a new page, or the web view gone).
+// that throws or is stopped ends alone and is logged. What the app evaluates counts against the
+// page's budget too, as it may call what the page replaced. A change by the page's own scripts only
+// marks the page: it is laid out as the next frame is drawn (layoutChangedPages), so at most once a
+// frame however often it changes (and as its load finishes); what the app evaluates is laid out at
+// once. Laying out what scripts changed is their time, so a page that keeps changing itself stops
+// once its budget is spent, its last layout shown.
+//
+// Every alert a page asks for reaches webViewRunJavaScriptAlertPanelWithMessage, in order, and a
+// navigation (location.href = ...) goes to webViewShouldStartLoadWithRequest as a link does, both
+// through the run loop once the script has returned (past PageAlerts' bound of alerts on their
+// way, the newest takes the place of the last one, and the log says how many were passed over). Of
+// the alerts the hook puts up for the page one is on screen and one waits, the newest: a newer one
+// takes the waiting one's place. The page's alerts on their way and the one waiting go with the
+// page; the one on screen stays to be answered while the web view does. A page's timers run on the
+// run loop and end with the page (a new page, or the web view gone).
+//
+// A page that a page's script loads goes on under the budget that page's scripts had spent, and
+// pages' scripts load at most kMaxLoadsWithoutTap pages one after another; past that, a web address
+// a page's script goes to is logged, and neither asked about nor loaded. A load the app asks for, or
+// a link tapped, starts afresh.
 //
 // Picture sizes are kept sane: no wider than the page, never zero or negative, the aspect kept;
 // width and height read the size the page asked for (from the picture's own aspect where only one
@@ -87,11 +103,13 @@ public:
 class WebView : public View {
 public:
     static constexpr std::size_t kMaxPageBytes = 2 * 1024 * 1024;
-    static constexpr std::size_t kMaxPictureBytes = 8 * 1024 * 1024;
-    static constexpr std::size_t kMaxPictures = 100;
-    // What a page's decoded pictures may take together.
-    static constexpr std::size_t kMaxPictureMemory = 64 * 1024 * 1024;
-    static constexpr int kMaxPictureHeight = 4096;
+    static constexpr std::size_t kMaxPictureBytes = WebPictures::kMaxPictureBytes;
+    static constexpr std::size_t kMaxPictures = WebPictures::kMaxPictures;
+    // What a page's pictures may take together: their bytes as fetched and the pictures decoded.
+    static constexpr std::size_t kMaxPictureMemory = WebPictures::kMaxPictureMemory;
+    static constexpr int kMaxPictureHeight = WebPictures::kMaxPictureHeight;
+    // Pages that pages' scripts load one after another, without a tap or the app's load between.
+    static constexpr int kMaxLoadsWithoutTap = 20;
 
     explicit WebView(Rect frame = {});
     ~WebView() override;
@@ -116,37 +134,36 @@ public:
     std::shared_ptr<WebDocument> document() const { return document_; }
 
     // The page's script called alert(message): the hook of web views that turn such alerts into
-    // their own (the payment-result page). By default nothing is shown. An alert (or sheet) shown
+    // their own (the payment-result page). By default nothing is shown. An alert (or sheet) put up
     // here is the page's: see above.
     virtual void webViewRunJavaScriptAlertPanelWithMessage(const std::string& message) { (void)message; }
 
     void layoutSubviews() override;
     void didMoveToSuperview() override;
+    // Lays out the pages of the current Process that their scripts changed since the last call: the
+    // host's frame calls it (the renderer does, after the windows' layout pass) as it draws.
+    static void layoutChangedPages();
 
 private:
     void attachScrollView() const;
     friend class WebScrollView;
+    // Who asked for a load: a page's script goes on under the budget its page spent.
+    enum class Opener { App, Tap, Page };
     // A new load: its start goes out through the loop, then `afterStart` runs unless it was dropped.
-    void beginLoad(std::string address, std::function<void(WebView&, std::uint64_t)> afterStart);
-    void startLoad(const std::string& address);
+    void beginLoad(std::string address, Opener opener, std::function<void(WebView&, std::uint64_t)> afterStart);
+    void startLoad(const std::string& address, Opener opener);
     void showPage(std::uint64_t load, const std::string& html);
     void loadPictures(std::uint64_t load);
     // What the scripts of the page that will be shown as `page` ask of this view.
     WebDocument::Host scriptHost(std::uint64_t page);
-    void showPageAlert(const std::string& message);
-    bool pageAlertUp() const;
+    // The page's alerts on their way, each to the hook.
+    void deliverAlerts();
+    // The page's scripts may have changed it: it is laid out for the next frame.
+    void markChanged();
     // The page shown goes: the alert it has on its way goes with it, and so does its alert that
     // waits behind others; one on screen is left to be answered, unless the view goes too.
     void pageGone(bool viewGone = false);
     void runPageScripts(std::uint64_t load, std::size_t next);
-    // `bytes`: the picture as downloaded; none when it could not be had.
-    void pictureArrived(std::uint64_t load, const std::string& address, const std::string* bytes);
-    struct DecodedPicture {
-        std::shared_ptr<const Bitmap> bitmap;
-        Size natural;
-        explicit operator bool() const { return bitmap != nullptr; }
-    };
-    DecodedPicture decodePicture(const std::string& bytes);
     void finish(std::uint64_t load);
     void fail(std::uint64_t load, int code, std::string message);
     void didStart(std::uint64_t load);
@@ -157,7 +174,7 @@ private:
     // A link tapped or a page's script going elsewhere (both reach the delegate as a link clicked):
     // the delegate decides, and only an http(s) address it allows is loaded here. A file:,
     // javascript: or data: address goes nowhere, not even to the delegate, and is logged.
-    void followLink(const std::string& address);
+    void followLink(const std::string& address, Opener opener);
     // False when the page could not be laid out and was dropped (failing the load under way).
     bool relayout();
 
@@ -167,14 +184,16 @@ private:
     std::string address_;
     std::uint64_t load_ = 0;
     bool loading_ = false;
-    std::size_t picturesPending_ = 0;
+    std::shared_ptr<WebPictures> pictures_;         // of the page shown, while they come
     std::vector<WebDocument::Script> pageScripts_;  // while they run
     bool scriptsRunning_ = false;
     bool picturesDone_ = false;
-    std::size_t pictureBytes_ = 0;  // the pictures of the page shown, as decoded
     std::uint64_t page_ = 0;        // the number of the page shown
-    bool alertWaiting_ = false;     // the page's alert is on its way through the loop
-    std::weak_ptr<QueuedAlert> pageAlert_;
+    PageAlerts alerts_;
+    bool layoutDue_ = false;  // among the changed pages the next frame lays out
+    // Of the load under way when a page's script started it: what the page's scripts had spent.
+    std::optional<double> carriedSeconds_;
+    int loadsWithoutTap_ = 0;
 };
 
 }  // namespace platform

@@ -87,7 +87,13 @@ void PageScript::install() {
 
 std::string PageScript::evaluate(const std::string& script) {
     context();
-    return heap_->evaluate(script);
+    // Inside one of the page's runs (a hook that evaluates) it is that run's, under its budget.
+    if (heap_->running()) return heap_->evaluate(script);
+    const double left = std::max(budgets_.pageSeconds - spent_, budgets_.sliceSeconds);
+    const double started = ScriptHeap::cpuSeconds();
+    std::string result = heap_->evaluate(script, std::min(ScriptHeap::kTimeBudgetSeconds, left));
+    spend(ScriptHeap::cpuSeconds() - started);
+    return result;
 }
 
 void PageScript::runProtected(const std::string& origin, double seconds,
@@ -111,11 +117,24 @@ void PageScript::runPage(const std::string& origin, const std::function<void(duk
     context();  // making the heap is not the page's time
     const double started = ScriptHeap::cpuSeconds();
     runProtected(origin, std::min(budgets_.sliceSeconds, budgets_.pageSeconds - spent_), body);
-    const double took = ScriptHeap::cpuSeconds() - started;
-    spent_ += took;
-    sliceSpent_ += took;
+    spend(ScriptHeap::cpuSeconds() - started);
+}
+
+void PageScript::spend(double seconds) {
+    spent_ += seconds;
+    sliceSpent_ += seconds;
     if (Process::exists()) lastRunEnded_ = mainLoop().now();
-    if (spent_ >= budgets_.pageSeconds) spendOut();
+    if (!spentOut_ && !closed_ && spent_ >= budgets_.pageSeconds) spendOut();
+}
+
+void PageScript::laidOut(double seconds) {
+    if (std::exchange(changedSinceLayout_, false)) spend(seconds);
+}
+
+void PageScript::carry(double seconds) {
+    if (!(seconds > 0)) return;
+    spent_ += seconds;
+    if (!spentOut_ && !closed_ && spent_ >= budgets_.pageSeconds) spendOut();
 }
 
 void PageScript::spendOut() {
@@ -141,7 +160,8 @@ void PageScript::spendOut() {
             duk_put_prop_string(ctx, -2, key);
         }
     });
-    Log::line("web view: the scripts of " + std::string(address_.empty() ? "the page" : address_) + " have run for " +
+    // Their time holds the layouts of what they changed, and what the pages that loaded this one spent.
+    Log::line("web view: the scripts of " + std::string(address_.empty() ? "the page" : address_) + " have taken " +
               std::to_string(static_cast<int>(spent_ * 1000)) + " ms, past the page's budget: they stop, and " +
               std::to_string(timers) + " timers and " + std::to_string(listeners) + " listeners are dropped");
 }
@@ -169,10 +189,17 @@ void PageScript::ask(Work work, bool fromCaller) {
 // may drop it whole.
 void PageScript::drain(bool fromCaller) {
     if (draining_) return;  // the drain under way takes it
+    // However the drain ends (a hook or the caller's work may throw), the page's work goes on at its
+    // next turn; but a page that went with it is not touched.
+    struct Draining {
+        PageScript& page;
+        std::weak_ptr<bool> alive;
+        ~Draining() {
+            if (!alive.expired()) page.draining_ = false;
+        }
+    } draining{*this, alive_};
     draining_ = true;
-    // Closed, or gone: the caller's own frame may hold the flag, which close() clears first.
-    std::weak_ptr<bool> alive = alive_;
-    auto ended = [&alive] {
+    auto ended = [&alive = draining.alive] {
         auto live = alive.lock();
         return !live || !*live;
     };
@@ -190,7 +217,6 @@ void PageScript::drain(bool fromCaller) {
             if (ended()) return;
         }
     }
-    draining_ = false;
 }
 
 bool PageScript::sliceSpent() {
@@ -431,7 +457,7 @@ bool PageScript::setAttribute(const std::shared_ptr<litehtml::element>& element,
         e->parse_styles(true);
         for (std::size_t i = 0; i < e->get_children_count(); ++i) stack.push_back(e->get_child(static_cast<int>(i)));
     }
-    changed_ = true;
+    changed_ = changedSinceLayout_ = true;
     return true;
 }
 
@@ -442,7 +468,7 @@ bool PageScript::setText(const std::shared_ptr<litehtml::element>& element, cons
     if (!store_.mayReplace(leaving, text, kMaxTextNodes)) return false;
     replaceWithText(*document_, *element, textPieces(text));
     store_.replaced(leaving, *element);
-    changed_ = true;
+    changed_ = changedSinceLayout_ = true;
     return true;
 }
 

@@ -42,7 +42,9 @@ class ScriptElement;
 // stop for good, its timers and listeners dropped. What scripts store in the page is counted against
 // one byte budget too. What a run throws, or a stop at its budget, ends that run alone and is
 // logged, as a browser's console would. Timers run on the main run loop; a closed page drops its
-// own and sets no more. The app's own scripts (evaluate) run at once, each on the heap's budget.
+// own and sets no more. The app's own scripts (evaluate) run at once; what they take is the page's
+// too, as the page's own code may run in them. So is the time the page's layout takes when its
+// scripts changed it (laidOut), and what the pages that loaded this one spent (carry).
 class PageScript {
 public:
     struct Hooks {
@@ -71,7 +73,10 @@ public:
     PageScript(const PageScript&) = delete;
     PageScript& operator=(const PageScript&) = delete;
 
-    // The app's script: its value as text ("" for undefined, null, a throw or a stop).
+    // The app's script: its value as text ("" for undefined, null, a throw or a stop). It may call
+    // what the page has replaced (a DOM function), so it runs within what is left of the page's
+    // budget and counts against it; once less than a slice is left it still has one, so that the
+    // app's own script runs after the page's have stopped.
     std::string evaluate(const std::string& script);
     // The page's own script elements that ask to run as JavaScript, in document order.
     std::vector<std::shared_ptr<ScriptElement>> pageScripts() const;
@@ -88,10 +93,17 @@ public:
     void close();
     // Whether a script changed the page since the last call.
     bool takeChanged();
+    // The page was laid out, which took `seconds` of the main thread: theirs when scripts changed it
+    // since its last layout, counted as their runs are.
+    void laidOut(double seconds);
+    // What the scripts of the pages that loaded this one spent: this page's go on from there, under
+    // the same budget. Called before any of the page's runs.
+    void carry(double seconds);
 
     const ScriptBudgets& budgets() const { return budgets_; }
     void setBudgets(const ScriptBudgets& budgets);
-    // Seconds the page's own runs have taken so far, and whether that has spent its budget.
+    // Seconds the page's own runs have taken so far (with what is counted as theirs above), and
+    // whether that has spent its budget.
     double secondsSpent() const { return spent_; }
     bool spent() const { return spentOut_; }
     // Bytes scripts keep in the page (PageStore), and in the heap.
@@ -136,6 +148,8 @@ private:
     void perform(Work& work);
     // One of the page's own runs, counted against its budget.
     void runPage(const std::string& origin, const std::function<void(duk_hthread*)>& body);
+    // Counts `seconds` of the main thread against the page's budget and this pass's slice.
+    void spend(double seconds);
     void snapshotListeners(const std::string& key);
     void runListener(const Work& work);
     // The page's time is spent: nothing of it runs again, and the log says so.
@@ -172,6 +186,7 @@ private:
     std::unordered_map<const litehtml::element*, int> indexOf_;
     std::optional<std::string> title_;  // as a script set it
     bool changed_ = false;
+    bool changedSinceLayout_ = false;
     PageStore store_;
     bool closed_ = false;
 

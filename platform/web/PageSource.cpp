@@ -18,7 +18,7 @@ PageSource preparePage(std::string_view bytes, const PageTree::Limits& limits) {
     }
     StyleLoad styles;
     page.text = writePage(tree.document(), text.size(), &styles);
-    if (auto refusal = refusalOf(styles, tree.elements())) {
+    if (auto refusal = refusalOf(styles)) {
         page.text.clear();
         page.error = refusal->why;
         page.tooLarge = refusal->tooLarge;

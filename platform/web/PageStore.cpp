@@ -20,8 +20,14 @@ std::size_t PageStore::attributeHeld(const litehtml::element& element, const std
     return found == attributes_.end() ? 0 : found->second;
 }
 
+void PageStore::noteEngineOf(const litehtml::element& element) const {
+    if (engine_) return;
+    if (auto document = element.get_document()) engine_ = dynamic_cast<const EngineKeeping*>(document->container());
+}
+
 bool PageStore::mayStoreAttribute(const litehtml::element& element, const std::string& name,
                                   std::size_t valueBytes) const {
+    noteEngineOf(element);
     return fits(attributeHeld(element, name), kAttributeBytes + name.size() + valueBytes);
 }
 

@@ -112,8 +112,8 @@ ScriptHeap::Budget::~Budget() {
     if (std::exchange(heap_.exhausted_, false)) duk_gc(heap_.ctx_, 0);
 }
 
-std::string ScriptHeap::evaluate(const std::string& source) {
-    Budget budget(*this);
+std::string ScriptHeap::evaluate(const std::string& source, double seconds) {
+    Budget budget(*this, seconds);
     std::string result;
     if (duk_peval_lstring(ctx_, source.data(), source.size()) == 0 && !duk_is_undefined(ctx_, -1) &&
         !duk_is_null(ctx_, -1)) {

@@ -42,9 +42,9 @@ public:
         bool outermost_;
     };
 
-    // Runs `source` (global code, non-strict) and returns its value as text: "" for undefined and
-    // null, and for a script that throws or is stopped.
-    std::string evaluate(const std::string& source);
+    // Runs `source` (global code, non-strict) within `seconds` and returns its value as text: "" for
+    // undefined and null, and for a script that throws or is stopped.
+    std::string evaluate(const std::string& source, double seconds = kTimeBudgetSeconds);
     // Runs `source` inside a script that is already running (an appended script element): under
     // the same budget; what it throws stays with it.
     void evaluateNested(const std::string& source);
@@ -63,6 +63,8 @@ public:
         // have used more CPU time than wall time has passed, which its clock reads without one.
         return std::chrono::steady_clock::now() >= earliestDeadline_ && cpuSeconds() > deadline_;
     }
+    // Whether a run is under way (what runs now is inside it, under its budget).
+    bool running() const { return running_; }
     // The calling thread's CPU time, in seconds.
     static double cpuSeconds();
     // Memory the heap holds now.

@@ -34,6 +34,12 @@ constexpr std::array<Unit, 13> kUnits = {{{"px", 1},
 
 bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; }
 
+bool isRepeated(std::string_view property) {
+    for (std::string_view kind : {"margin", "padding", "border", "font", "text-decoration"})
+        if (property.substr(0, kind.size()) == kind) return true;
+    return false;
+}
+
 // The bound of `number` in `unit` for `property`; none for units that are not lengths.
 std::optional<double> boundFor(std::string_view property, const std::string& unit) {
     bool font = property == "font-size" || property == "font";
@@ -120,6 +126,13 @@ std::string boundedStyle(std::string_view css) {
     bool readingName = true;  // at the start of a declaration, or of a selector
     bool inValue = false;
     int parens = 0;
+    std::size_t declarationAt = 0, valueAt = 0;  // where they start in `out`
+    // Leaves the declaration out when it is past its bound; true when it did.
+    auto endDeclaration = [&] {
+        if (!inValue || out.size() - valueAt <= kMaxRepeatedValueBytes || !isRepeated(property)) return false;
+        out.resize(declarationAt);
+        return true;
+    };
     for (std::size_t i = 0; i < css.size();) {
         char c = css[i];
         if (c == '/' && i + 1 < css.size() && css[i + 1] == '*') {
@@ -138,10 +151,16 @@ std::string boundedStyle(std::string_view css) {
             continue;
         }
         if (c == '{' || c == '}' || c == ';') {
+            // A brace that opens ends a selector; the semicolon of a declaration left out goes with it.
+            const bool leftOut = c != '{' && endDeclaration();
             property.clear();
             readingName = true;
             inValue = false;
             parens = 0;
+            if (!leftOut || c != ';') out += c;
+            ++i;
+            declarationAt = out.size();
+            continue;
         } else if (c == '(') {
             ++parens;
         } else if (c == ')') {
@@ -149,6 +168,7 @@ std::string boundedStyle(std::string_view css) {
         } else if (c == ':' && readingName && !property.empty()) {
             readingName = false;
             inValue = true;
+            valueAt = out.size() + 1;
         } else if (readingName && isNameChar(c)) {
             property += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         } else if (inValue && parens == 0 && startsNumber(css, i) && (i == 0 || !isNameChar(css[i - 1]))) {
@@ -165,6 +185,7 @@ std::string boundedStyle(std::string_view css) {
         out += c;
         ++i;
     }
+    endDeclaration();
     return out;
 }
 

@@ -11,8 +11,15 @@ namespace platform::web {
 inline constexpr double kMaxBoxLength = 100000;
 inline constexpr double kMaxFontSize = 200;
 inline constexpr double kMaxPercent = 1000;
+// The engine keeps some values more than once: a margin's, a padding's or a border's for each side
+// or corner it sets (up to ten times), a font's face, weight, style and decoration in the key of
+// each font made of them, for the page's life. A declaration of one of those (margin*, padding*,
+// border*, font*, text-decoration*) whose value is longer than this, far past any a page uses, is
+// left out.
+inline constexpr std::size_t kMaxRepeatedValueBytes = 1024;
 
-// A style sheet (<style>) or the declarations of a style attribute, with every length bounded.
+// A style sheet (<style>) or the declarations of a style attribute, with every length bounded and
+// the declarations past kMaxRepeatedValueBytes left out.
 std::string boundedStyle(std::string_view css);
 
 // An attribute's value as the layout may take it, whether it came with the page or from a script:

@@ -212,14 +212,12 @@ private:
 
 }  // namespace
 
-std::optional<StyleRefusal> refusalOf(const StyleLoad& load, std::size_t elements) {
+std::optional<StyleRefusal> refusalOf(const StyleLoad& load) {
     if (load.longestSelector > kMaxSelectorSteps) return StyleRefusal{"the page's styles have a selector too long"};
     if (load.deepestSelector > kMaxSelectorNesting) return StyleRefusal{"the page's styles nest a selector too deeply"};
     if (load.deepestMedia > kMaxMediaNesting) return StyleRefusal{"the page's styles nest @media rules too deeply"};
     if (load.mediaRules > kMaxMediaRules) return StyleRefusal{"the page's styles have too many @media rules", true};
     if (load.keptBytes > kMaxKeptStyleBytes) return StyleRefusal{"the page's style rules are too large", true};
-    if (load.selectors > 0 && elements > kMaxStyleMatches / load.selectors)
-        return StyleRefusal{"the page has too many style rules for its elements", true};
     return std::nullopt;
 }
 

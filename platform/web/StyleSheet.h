@@ -19,8 +19,10 @@ struct StyleLoad {
     int deepestMedia = 0;        // @media rules inside one another
 };
 
-// The bounds of a page's styles. A selector of a few steps and a bracket or two is what pages use;
-// selectors times elements bounds the notes kept (tens of bytes each) and the tries.
+// The bounds of a page's styles. A selector of a few steps and a bracket or two is what pages use.
+// How many selectors are tried on how many elements is left to the page's styling budget, which
+// each try is checked against; the engine keeps a note (tens of bytes) of each selector that applies
+// to an element, for the page's life: those are counted as they are made, up to kMaxStyleMatches.
 inline constexpr int kMaxSelectorSteps = 32;
 inline constexpr int kMaxSelectorNesting = 8;
 inline constexpr int kMaxMediaNesting = 4;
@@ -32,8 +34,10 @@ struct StyleRefusal {
     std::string why;
     bool tooLarge = false;  // for its size rather than its shape
 };
-// Why a page of `elements` elements with styles of `load` is refused; none when it is within bounds.
-std::optional<StyleRefusal> refusalOf(const StyleLoad& load, std::size_t elements);
+// Why a page with styles of `load` is refused; none when it is within bounds.
+std::optional<StyleRefusal> refusalOf(const StyleLoad& load);
+// Why a page whose styles applied past kMaxStyleMatches times to its elements is refused.
+inline constexpr const char* kTooManyStyleMatches = "the page has too many style rules for its elements";
 
 // A style sheet as the style engine is to read it, its load added to `load`: comments taken out as
 // the engine's parser takes them out (before anything else, strings included), then each rule

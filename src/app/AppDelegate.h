@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/PushMsgModel.h"
+#include "app/PushNotices.h"
 #include "platform/geo/MapManager.h"
 #include "platform/kit/DrawerController.h"
 #include "platform/services/PushClient.h"
@@ -101,6 +102,7 @@ private:
     std::string appID_, appKey_, appSecret_;
     bool isOrderAVShow_ = false;
     std::shared_ptr<const PushMsgModel> model_;
+    std::shared_ptr<PushNotices> pushNotices_;
     std::shared_ptr<platform::ImageView> windowBackground_;
     std::shared_ptr<platform::MapManager> mapManager_;
     // Set by the first activation, which comes with the launch and refreshes nothing.

@@ -115,23 +115,9 @@ std::shared_ptr<InServiceViewController> AppDelegate::inServiceScreenFor(const s
 }
 
 void AppDelegate::showPushAlert(const PushMsgModel& message, int tag) {
-    // Alerts show one at a time, so a stream of pushes would queue one each: a push whose kind of
-    // alert is still waiting behind the one on screen gives it its texts instead, and the newest
-    // is what the courier reads.
-    const auto me = weak_from_this().lock();
-    for (const auto& queued : platform::QueuedAlert::queue()) {
-        auto waiting = std::dynamic_pointer_cast<platform::AlertView>(queued);
-        if (!me || !waiting || waiting->phase() != platform::QueuedAlert::Phase::Waiting || waiting->tag() != tag ||
-            waiting->delegate().lock() != me)
-            continue;
-        waiting->setTitle(message.title);
-        waiting->setMessage(message.content);
-        return;
-    }
-    auto alert = std::make_shared<platform::AlertView>(message.title, message.content,
-                                                       weak_from_this(), kAlertButton, std::vector<std::string>{});
-    alert->setTag(tag);
-    alert->show();
+    if (!pushNotices_) pushNotices_ = std::make_shared<PushNotices>(weak_from_this());
+    // The order alert's button is what clears isOrderAVShow_: it stays until the courier answers.
+    pushNotices_->show(message, tag, kAlertButton, tag != kOrderAlertTag);
 }
 
 void AppDelegate::alertViewClickedButtonAtIndex(const std::shared_ptr<platform::AlertView>& alert, long buttonIndex) {

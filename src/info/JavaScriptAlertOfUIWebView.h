@@ -6,8 +6,9 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/WebView.h"
 
-// The web view of a payment page: the page's own alert becomes the app's payment-result alert,
-// and once the courier has answered it the page's message is announced as "aliPayDone".
+// The web view of a payment page: each of the page's own alerts becomes the app's payment-result
+// alert (the web view keeps one up and the newest waiting), and each answer announces the page's
+// last message as "aliPayDone": a page that says "processing" and then "paid" has paid.
 class JavaScriptAlertOfUIWebView : public platform::WebView, public platform::AlertViewDelegate {
 public:
     static constexpr const char* kPayDoneNotification = "aliPayDone";

@@ -126,6 +126,7 @@ void StartViewController::viewWillDisappear(bool animated) {
     // Out of sight the hall hears no position result: what was under way will not end here.
     refreshing_ = false;
     refreshAgain_ = false;
+    stopAwaitingPosition();
 }
 
 void StartViewController::routeSession(const Json* reply) {

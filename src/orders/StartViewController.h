@@ -106,6 +106,11 @@ public:
     std::optional<std::string> openUrl;
 
     static constexpr const char* kBusyText = "正在刷新列表";
+    // How long a refresh waits for its position result: one fix, which the position reporter
+    // expects every 30 s, and the upload of it, which a request gives up on after 60 s. None comes
+    // when there is no location service yet or the fix never arrives; past this the refresh ends
+    // as a failed fix, so that the next one is not held back for as long as the hall stays.
+    static constexpr double kPositionWait = 30.0 + 60.0;
     static constexpr int kEmptyLabelTag = 123;
 
 private:
@@ -121,9 +126,13 @@ private:
 
     // A refresh is under way from the fix it asks for to the end of the list it loads.
     void refreshEnded();
+    void awaitPosition();
+    void stopAwaitingPosition();
+    void positionNeverCame();
 
     // Every page-0 request starts a new generation; a footer reply of an older one is dropped.
     std::uint64_t listGeneration_ = 0;
     bool refreshing_ = false;
     bool refreshAgain_ = false;
+    std::uint64_t positionWait_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "orders/OrderModel.h"
 #include "orders/StartViewController.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Process.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kit/ProgressHUD.h"
@@ -41,6 +42,8 @@ bool hasCode(const Json* reply, std::int64_t code) {
 constexpr std::int64_t kPositionUploaded = 20014;
 constexpr std::int64_t kListLoaded = 10000;
 constexpr std::int64_t kGrabbed = 30007;
+// What a failed fix says (the location service's own failure text).
+constexpr const char* kLocationFailed = "定位失败，请检测网络";
 
 }  // namespace
 
@@ -89,10 +92,12 @@ void StartViewController::headerRereshing() {
     if (!WKRequestBase::checkNetworkState()) {
         platform::headerEndRefreshing(newsListTab);
         refreshing_ = refreshAgain_ = false;
+        stopAwaitingPosition();
         return;
     }
     refreshing_ = true;
     MessageHUD::showMessag(std::string(kBusyText), keyWindow());
+    awaitPosition();
     appManager()->startUserLocationService();
 }
 
@@ -103,7 +108,30 @@ void StartViewController::refreshEnded() {
     headerRereshing();
 }
 
+void StartViewController::awaitPosition() {
+    stopAwaitingPosition();
+    std::weak_ptr<StartViewController> weak = me();
+    positionWait_ = platform::mainLoop().postAfter(kPositionWait, [weak] {
+        if (auto hall = weak.lock()) hall->positionNeverCame();
+    });
+}
+
+void StartViewController::stopAwaitingPosition() {
+    if (positionWait_) platform::mainLoop().cancel(positionWait_);
+    positionWait_ = 0;
+}
+
+void StartViewController::positionNeverCame() {
+    positionWait_ = 0;
+    if (!refreshing_) return;
+    hideAllOverlays();
+    MessageHUD::showError(std::string(kLocationFailed), 2.0);
+    platform::headerEndRefreshing(newsListTab);
+    refreshEnded();
+}
+
 void StartViewController::changeGPSOK(const platform::Notification& notification) {
+    stopAwaitingPosition();
     hideAllOverlays();
     if (const std::string* locationError = notification.object.text()) {
         MessageHUD::showError(*locationError, 2.0);

@@ -5,9 +5,11 @@
 
 #include "account/RegisterPrivacyPolicyViewController.h"
 #include "platform/foundation/Device.h"
+#include "platform/render/HtmlPage.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/web/PageScript.h"
 #include "tests/account/AccountWorld.h"
 
 using account_test::LoginWorld;
@@ -17,19 +19,22 @@ using testing::ElementsAre;
 
 namespace {
 
+constexpr platform::web::ScriptBudgets kSmall{.pageSeconds = 0.2, .sliceSeconds = 0.02};
+
 constexpr const char* kTermsPage = R"(<!DOCTYPE html><html><head>
 <meta name="viewport" content="width=device-width, initial-scale=1.0">
 </head><body><h1>服务者注册服务条款</h1><p>客服电话 <a href="tel:4000000001">400-000-0001</a></p></body></html>)";
 
-// Opens the terms from `w`'s terms link and answers the page.
+// Opens the terms from `w`'s terms link and answers with `page`.
 std::shared_ptr<RegisterPrivacyPolicyViewController> openTerms(LoginWorld& w,
-                                                              const std::shared_ptr<platform::Button>& link) {
+                                                               const std::shared_ptr<platform::Button>& link,
+                                                               const std::string& page = kTermsPage) {
     if (!w.ui.tap(link)) return nullptr;
     w.app.advance(platform::kNavigationTransitionDuration);
     auto terms = w.ui.visibleScreenAs<RegisterPrivacyPolicyViewController>();
     if (!terms) return nullptr;
     if (auto id = w.app.http->findPending(RegisterPrivacyPolicyViewController::kTermsPath))
-        w.app.http->reply(*id, 200, "text/html; charset=utf-8", kTermsPage);
+        w.app.http->reply(*id, 200, "text/html; charset=utf-8", page);
     w.app.settle();
     return terms;
 }
@@ -84,4 +89,37 @@ TEST(TermsPage, OnSevenToEightTheViewStaysClearOfTheBars) {
         ASSERT_TRUE(terms);
         EXPECT_EQ(terms->edgesForExtendedLayout() == platform::RectEdgeAll, c.underBars);
     }
+}
+
+// A terms page that loads itself again and again stops after the pages a page may load one after
+// another without a tap.
+TEST(TermsPage, APageThatLoadsItselfAgainStopsAfterTheLoadsPagesMayStart) {
+    RegisterWorld w;
+    const std::string page = "<h1>服务条款</h1><script>location.href = location.href</script>";
+    platform::HtmlPage::installEngine({.scripts = kSmall});
+    auto terms = openTerms(w, w.form->serveProtocolBtn, page);
+    ASSERT_TRUE(terms);
+    for (int step = 0; step < 300; ++step) {
+        while (auto id = w.app.http->findPending(RegisterPrivacyPolicyViewController::kTermsPath))
+            w.app.http->reply(*id, 200, "text/html; charset=utf-8", page);
+        w.app.advance(0.1);
+    }
+    EXPECT_EQ(w.app.requestsTo(RegisterPrivacyPolicyViewController::kTermsPath).size(),
+              1u + platform::WebView::kMaxLoadsWithoutTap);
+}
+
+// The screen's own script calls what the page may have replaced: a replacement that spins is
+// stopped within the page's budget, which it spends.
+TEST(TermsPage, APageWhoseReplacedFunctionSpinsInTheScreensScriptSpendsItsOwnBudget) {
+    RegisterWorld w;
+    platform::HtmlPage::installEngine({.scripts = kSmall});
+    auto terms = openTerms(w, w.form->serveProtocolBtn,
+                           "<meta name='viewport' content='width=device-width'><h1>服务条款</h1>"
+                           "<script>document.getElementsByName = function () { while (true) {} }</script>");
+    ASSERT_TRUE(terms);
+    auto page = std::dynamic_pointer_cast<platform::HtmlPage>(terms->termWeb->document());
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->script().spent()) << "the screen's script ran the page's spinning function";
+    EXPECT_LT(page->script().secondsSpent(), kSmall.pageSeconds + 0.25);
+    EXPECT_EQ(terms->termWeb->stringByEvaluatingJavaScriptFromString("40 + 2"), "42");
 }

@@ -1,6 +1,7 @@
 // A push service gone wrong floods the app. Whatever it sends, the app hands a few lines at a time
 // to the loop, so its host draws and takes touches between them; it holds what one refresh, one
-// in-service screen and two alerts hold; and the pushes after the flood are handled as ever.
+// in-service screen and the notices that may wait hold; and the pushes after the flood are handled
+// as ever.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "app/PushNotices.h"
+#include "platform/foundation/Log.h"
 #include "platform/kit/DrawerController.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/PushInbox.h"
@@ -80,9 +83,9 @@ public:
     }
 
     // What the flood leaves behind, each frame: at most what one refresh, one in-service screen
-    // and a notice waiting behind the one on screen hold.
+    // and the notices that may wait behind the one on screen hold.
     void checkHeld() const {
-        EXPECT_LE(platform::QueuedAlert::queue().size(), 2u);
+        EXPECT_LE(platform::QueuedAlert::queue().size(), PushNotices::kMostWaiting + 1);
         EXPECT_LE(app_.centerNav()->viewControllers().size(), 2u);
         EXPECT_LE(app_.http->pending().size(), 2u);
         EXPECT_LE(app_.ui.visibleHUDs().size(), 2u);
@@ -125,6 +128,10 @@ TEST(PushFlood, TheAppDrawsHoldsLittleAndAnswersThroughAndAfterIt) {
     for (const Flood& flood : floods()) {
         SCOPED_TRACE(flood.name);
         AppHarness app({.approvedHall = true});
+        std::uint64_t notShown = 0;
+        platform::Log::setSink([&](const std::string& line) {
+            if (line.find("push notice") != std::string::npos) notShown += std::stoull(line);
+        });
         Host host(app);
         shell_test::HallRefreshes refreshes(app);
         const std::size_t requestsBefore = app.http->count();
@@ -158,24 +165,28 @@ TEST(PushFlood, TheAppDrawsHoldsLittleAndAnswersThroughAndAfterIt) {
 
         auto nav = app.centerNav();
         if (flood.givesOrder) {
-            // One screen for the order, and the courier reads the first notice, then the newest.
+            // One screen for the order, and the courier reads the first notice, then the newest
+            // ones, in order; the log tells how many were not shown.
             ASSERT_EQ(nav->viewControllers().size(), 2u);
             auto inService = std::dynamic_pointer_cast<InServiceViewController>(nav->topViewController());
             ASSERT_TRUE(inService);
             EXPECT_EQ(inService->order_id(), kOrder);
-            ASSERT_EQ(platform::QueuedAlert::queue().size(), 2u);
-            EXPECT_EQ(visibleAlert()->message(), "派单 0");
-            ASSERT_TRUE(app.ui.answerAlert("确定"));
-            app.advance(1);
-            ASSERT_TRUE(visibleAlert());
-            EXPECT_EQ(visibleAlert()->message(), "派单 " + std::to_string(flood.count - 1));
-            ASSERT_TRUE(app.ui.answerAlert("确定"));
-            app.advance(1);
+            ASSERT_EQ(platform::QueuedAlert::queue().size(), PushNotices::kMostWaiting + 1);
+            const std::uint64_t firstKept = flood.count - PushNotices::kMostWaiting;
+            EXPECT_EQ(notShown, firstKept - 1);
+            for (std::uint64_t n = 0; n < flood.count; n = n == 0 ? firstKept : n + 1) {
+                ASSERT_TRUE(visibleAlert());
+                EXPECT_EQ(visibleAlert()->message(), "派单 " + std::to_string(n));
+                ASSERT_TRUE(app.ui.answerAlert("确定"));
+                app.advance(1);
+            }
+            EXPECT_FALSE(visibleAlert());
             // A touch: the screen's back button returns to the hall.
             ASSERT_TRUE(app.ui.tapLeftBarButton());
             app.advance(1);
             EXPECT_EQ(nav->viewControllers().size(), 1u);
         } else {
+            EXPECT_EQ(notShown, 0u);
             // New orders in the hall's view refresh it, with no alert: the refresh under way
             // takes those that come meanwhile, and makes one more after it at most.
             EXPECT_GE(refreshesByTheLastPush, 1);
@@ -228,5 +239,6 @@ TEST(PushFlood, TheAppDrawsHoldsLittleAndAnswersThroughAndAfterIt) {
         ASSERT_TRUE(visibleAlert());
         EXPECT_EQ(visibleAlert()->tag(), AppDelegate::kNoticeAlertTag);
         EXPECT_EQ(visibleAlert()->message(), "订单已取消");
+        platform::Log::setSink(nullptr);
     }
 }

@@ -335,50 +335,6 @@ TEST(PushClient, TheDeviceTokenIsItsHexDigitsAlone) {
     EXPECT_EQ(AppDelegate::deviceTokenText({}), "");
 }
 
-// A stream of notices raises one alert on screen and one waiting behind it: a notice that finds
-// one of its kind waiting hands it its texts, so the newest is what the courier reads next.
-// Another kind, and an alert a screen of the app raised, are left as they are.
-TEST(PushRouting, ANoticeThatFindsOneOfItsKindWaitingGivesItItsTexts) {
-    AppHarness app({.approvedHall = true});
-    app.centerNav()->pushViewController(std::make_shared<ViewController>(), false);
-    auto notice = [](int n) {
-        return Json{
-            {"type", "dayBalance"}, {"title", "日结 " + std::to_string(n)}, {"content", "已到账 " + std::to_string(n)}};
-    };
-    app.push->deliver(notice(1));
-    app.settle();
-    auto screensOwn = std::make_shared<platform::AlertView>(
-        "自己的", "屏幕的提示", std::weak_ptr<platform::AlertViewDelegate>{}, "确定", std::vector<std::string>{});
-    screensOwn->setTag(AppDelegate::kNoticeAlertTag);
-    screensOwn->show();
-    for (int n = 2; n <= 5; ++n) app.push->deliver(notice(n));
-    app.push->deliver(kNewOrder);
-    app.settle();
-
-    auto queue = platform::QueuedAlert::queue();
-    ASSERT_EQ(queue.size(), 4u);
-    EXPECT_EQ(queue[0]->title(), "日结 1");
-    EXPECT_EQ(queue[1], screensOwn);
-    EXPECT_EQ(screensOwn->message(), "屏幕的提示");
-    auto waiting = std::dynamic_pointer_cast<platform::AlertView>(queue[2]);
-    ASSERT_TRUE(waiting);
-    EXPECT_EQ(waiting->title(), "日结 5");
-    EXPECT_EQ(waiting->message(), "已到账 5");
-    EXPECT_EQ(queue[3]->tag(), AppDelegate::kOrderAlertTag);
-
-    // Once that notice is on screen, the next one waits behind it again.
-    ASSERT_TRUE(app.ui.answerAlert("确定"));
-    ASSERT_TRUE(app.ui.answerAlert("确定"));
-    app.push->deliver(notice(6));
-    app.settle();
-    queue = platform::QueuedAlert::queue();
-    ASSERT_EQ(queue.size(), 3u);
-    EXPECT_EQ(queue[0], waiting);
-    EXPECT_EQ(waiting->title(), "日结 5");
-    EXPECT_EQ(queue[1]->tag(), AppDelegate::kOrderAlertTag);
-    EXPECT_EQ(queue[2]->title(), "日结 6");
-}
-
 // New orders while the hall refreshes are taken by that refresh, and make one more after it.
 TEST(PushRouting, NewOrdersWhileTheHallRefreshesMakeOneMoreRefreshAfterIt) {
     AppHarness app({.approvedHall = true});

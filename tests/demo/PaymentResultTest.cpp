@@ -123,34 +123,85 @@ TEST(PaymentResult, ThePagesOwnScriptRaisesTheResultAlert) {
     }
 }
 
-// A page has one alert at a time, as a browser's alert holds the page's script: one that comes
-// while the result is up is dropped, and the next after the answer shows.
-TEST(PaymentResult, AnAlertWhileTheResultIsUpIsDroppedAndTheNextAfterTheAnswerShows) {
-    PaymentWorld w;
-    w.pageAlerts("余额不足");
-    w.pageAlerts("支付成功");
-    EXPECT_EQ(w.web->result, "余额不足");
-    EXPECT_EQ(w.shownMessage(), JavaScriptAlertOfUIWebView::kFailureText);
-    ASSERT_TRUE(w.ui.answerAlert("确定"));
-    w.ui.advance(1);
-    EXPECT_EQ(w.shownMessage(), "<no alert>");
-    w.pageAlerts("支付成功");
-    EXPECT_EQ(w.shownMessage(), JavaScriptAlertOfUIWebView::kSuccessText);
-    ASSERT_TRUE(w.ui.answerAlert("确定"));
-    EXPECT_THAT(w.announced, ElementsAre("余额不足", "支付成功"));
+// Every alert of the page sets the result; the app shows one result and the newest waits behind
+// it, and each answer announces the page's last word.
+TEST(PaymentResult, TheAnnouncedResultIsThePagesLastAlert) {
+    using Texts = std::vector<std::string>;
+    const std::string paid = JavaScriptAlertOfUIWebView::kSuccessText,
+                      failed = JavaScriptAlertOfUIWebView::kFailureText;
+    struct Case {
+        const char* name;
+        std::string script;
+        double answerAt;  // the courier answers what is up then (0: only once the page is done)
+        const char* result;
+        Texts shown;      // the app's alerts at 1 s, the one up first
+        Texts announced;  // once every alert is answered
+    };
+    const Case cases[] = {
+        {"processing, then paid",
+         "setTimeout(function () { alert('正在处理') }, 500);"
+         "setTimeout(function () { alert('支付成功') }, 800)",
+         0,
+         "支付成功",
+         {failed, paid},
+         {"支付成功", "支付成功"}},
+        {"both at once",
+         "alert('正在处理'); alert('支付成功')",
+         0,
+         "支付成功",
+         {failed, paid},
+         {"支付成功", "支付成功"}},
+        {"paid, then short of balance",
+         "alert('支付成功'); setTimeout(function () { alert('余额不足') }, 800)",
+         0,
+         "余额不足",
+         {paid, failed},
+         {"余额不足", "余额不足"}},
+        {"three: the newest waits",
+         "alert('正在处理'); alert('仍在处理'); setTimeout(function () { alert('支付成功') }, 800)",
+         0,
+         "支付成功",
+         {failed, paid},
+         {"支付成功", "支付成功"}},
+        {"answered before the next",
+         "alert('余额不足'); setTimeout(function () { alert('支付成功') }, 800)",
+         0.4,
+         "支付成功",
+         {paid},
+         {"余额不足", "支付成功"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaymentWorld w;
+        w.open("https://pages.example.com/webapp/pay", "<h1>订单支付</h1><script>" + c.script + "</script>");
+        if (c.answerAt > 0) {
+            w.ui.advance(c.answerAt);
+            ASSERT_TRUE(w.ui.answerAlert("确定"));
+        }
+        w.ui.advance(1);
+        EXPECT_EQ(w.web->result, c.result);
+        Texts shown;
+        for (const auto& alert : QueuedAlert::queue())
+            if (auto view = std::dynamic_pointer_cast<AlertView>(alert)) shown.push_back(view->message());
+        EXPECT_EQ(shown, c.shown);
+        while (w.ui.answerAlert("确定")) {
+        }
+        EXPECT_EQ(w.announced, c.announced);
+    }
 }
 
-// A page that alerts 100,000 times shows one result and announces one; the result on screen goes
-// with the page when the page is closed.
-TEST(PaymentResult, APageThatAlertsWithoutEndShowsOneResultWhichGoesWithThePage) {
+// A page that alerts 2,000 times in a row puts up one result and one waiting, whose answers announce its
+// last word; the result on screen goes with the page when the page is closed.
+TEST(PaymentResult, APageThatAlertsWithoutEndShowsOneResultAndTheLastWhichGoWithThePage) {
     PaymentWorld w;
     w.open("https://pages.example.com/webapp/pay",
-           "<h1>订单支付</h1><script>for (var i = 0; i < 100000; i++) alert('支付成功' + i)</script>");
-    EXPECT_EQ(w.web->result, "支付成功0");
-    EXPECT_EQ(platform::QueuedAlert::queue().size(), 1u);
-    ASSERT_TRUE(w.ui.answerAlert("确定"));
+           "<h1>订单支付</h1><script>for (var i = 0; i < 2000; i++) alert('支付成功' + i)</script>");
+    EXPECT_EQ(w.web->result, "支付成功1999");
+    EXPECT_EQ(platform::QueuedAlert::queue().size(), 2u);
+    while (w.ui.answerAlert("确定")) {
+    }
     w.ui.advance(1);
-    EXPECT_THAT(w.announced, ElementsAre("支付成功0"));
+    EXPECT_THAT(w.announced, ElementsAre("支付成功1999", "支付成功1999"));
     EXPECT_FALSE(w.ui.visibleAlert());
 
     w.pageAlerts("支付成功");
@@ -159,5 +210,24 @@ TEST(PaymentResult, APageThatAlertsWithoutEndShowsOneResultWhichGoesWithThePage)
     w.web.reset();
     w.ui.settle();
     EXPECT_FALSE(w.ui.visibleAlert()) << "closed with its page";
-    EXPECT_THAT(w.announced, ElementsAre("支付成功0"));
+    EXPECT_EQ(w.announced.size(), 2u);
+}
+
+// A payment page that says its result and loads itself again stops after the pages a page may load
+// one after another without a tap; its alerts stay one up and one waiting, and the answers
+// announce its last word.
+TEST(PaymentResult, APageThatLoadsItselfAgainStopsAfterTheLoadsPagesMayStart) {
+    PaymentWorld w;
+    const std::string page = "<h1>订单支付</h1><script>alert('支付成功'); location.href = location.href</script>";
+    w.open("https://pages.example.com/webapp/pay", page);
+    for (int step = 0; step < 300; ++step) {
+        for (auto id : w.http->pending()) w.http->reply(id, 200, "text/html", page);
+        w.ui.advance(0.1);
+        ASSERT_LE(QueuedAlert::queue().size(), 2u);
+    }
+    EXPECT_EQ(w.http->count(), 1u + WebView::kMaxLoadsWithoutTap);
+    while (w.ui.answerAlert("确定")) {
+    }
+    EXPECT_THAT(w.announced, testing::Each("支付成功"));
+    EXPECT_FALSE(w.announced.empty());
 }

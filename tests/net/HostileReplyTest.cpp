@@ -1,13 +1,14 @@
 // What the HTTP client does with servers that answer without end, trickle, or redirect elsewhere.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <thread>
 
 #include "platform/net/CurlHttpClient.h"
-#include "tests/net/RawServer.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/RawServer.h"
 #include "tests/support/TestProcess.h"
 
 using platform::HttpErrorCode;
@@ -60,7 +61,7 @@ TEST_F(HostileReply, BodiesPastTheLimitFailTheRequestWhateverTheFraming) {
     const std::string chunk(16 * 1024, 'x');
     struct Case {
         const char* name;
-        net_test::RawServer::Script script;
+        testing_support::RawServer::Script script;
         bool accepted;
     };
     const Case cases[] = {
@@ -84,7 +85,7 @@ TEST_F(HostileReply, BodiesPastTheLimitFailTheRequestWhateverTheFraming) {
          true},
     };
     for (const auto& c : cases) {
-        net_test::RawServer server(c.script);
+        testing_support::RawServer server(c.script);
         auto request = HttpRequest::get(server.url("/huge"));
         request.maxBodyBytes = limit;
         HttpResult result = perform(request);
@@ -99,9 +100,84 @@ TEST_F(HostileReply, BodiesPastTheLimitFailTheRequestWhateverTheFraming) {
     EXPECT_EQ(HttpRequest::postForm("http://127.0.0.1/", {}).maxBodyBytes, HttpRequest::kMaxReplyBytes);
 }
 
+// Requests that draw on one allowance (a page's pictures) share it as their bytes arrive: one that
+// announces more than is left fails before its body comes, one that does not say fails at its first
+// bytes past it, and neither keeps what it took.
+TEST_F(HostileReply, RequestsDrawingOnOneAllowanceShareItAsTheirBytesArrive) {
+    const std::size_t kBody = 200 * 1024;
+    for (bool announced : {true, false}) {
+        SCOPED_TRACE(announced ? "announced" : "unannounced");
+        testing_support::RawServer server([&](auto send) {
+            const std::string framing = announced ? "Content-Length: " + std::to_string(kBody) : "Connection: close";
+            send(kHead + framing + "\r\n\r\n" + std::string(kBody, 'x'));
+        });
+        auto allowance = std::make_shared<platform::HttpAllowance>(300 * 1024);
+        auto request = HttpRequest::get(server.url("/picture"));
+        request.maxBodyBytes = 8 * 1024 * 1024;
+        request.allowance = allowance;
+        HttpResult first = perform(request);
+        EXPECT_EQ(first.status, 200) << first.error.message;
+        EXPECT_EQ(first.body.size(), kBody);
+        EXPECT_EQ(allowance->left(), 100u * 1024);
+        HttpResult second = perform(request);
+        EXPECT_EQ(second.error.code, HttpErrorCode::DataLengthExceedsMaximum) << second.error.message;
+        EXPECT_TRUE(second.body.empty());
+        if (announced) {
+            EXPECT_EQ(allowance->left(), 100u * 1024) << "refused before its body came";
+        }
+    }
+}
+
+// Closing an allowance cancels the requests that draw on it, whether their bytes are coming or the
+// server says nothing (long before the request's own timeout), and those started after it.
+TEST_F(HostileReply, AClosedAllowanceCancelsItsRequests) {
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    struct Case {
+        const char* name;
+        testing_support::RawServer::Script script;
+    };
+    const Case cases[] = {
+        {"bytes coming",
+         [](auto send) {
+             if (send(kHead + "Connection: close\r\n\r\n")) endless(send, std::string(1024, 'x'));
+         }},
+        {"a server that says nothing",
+         [stop](auto send) {
+             if (!send(kHead + "Content-Length: 10\r\n\r\n")) return;
+             while (!*stop) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        *stop = false;
+        testing_support::RawServer server(c.script);
+        auto allowance = std::make_shared<platform::HttpAllowance>(std::size_t(1) << 40);
+        auto request = HttpRequest::get(server.url("/picture"));
+        request.maxBodyBytes = std::size_t(1) << 40;  // the allowance alone ends it
+        request.allowance = allowance;
+        std::optional<HttpResult> got;
+        ASSERT_TRUE(client->start(request, [&](const HttpResult& r) { got = r; }));
+        // On its way: the server has it (nothing comes through the loop to say so).
+        const auto started = std::chrono::steady_clock::now();
+        while (server.connections() == 0 && std::chrono::steady_clock::now() - started < std::chrono::seconds(10))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(server.connections(), 1u);
+        allowance->close();
+        const auto closed = std::chrono::steady_clock::now();
+        ASSERT_TRUE(app.loop().runUntil([&] { return got.has_value(); }, kWallLimit));
+        EXPECT_EQ(got->error.code, HttpErrorCode::Cancelled) << got->error.message;
+        EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(10)) << "not at the 60 s timeout";
+        // Started once it is closed: never sent.
+        HttpResult late = perform(request);
+        EXPECT_EQ(late.error.code, HttpErrorCode::Cancelled);
+        EXPECT_EQ(server.connections(), 1u);
+        *stop = true;  // before the server's end waits for its script
+    }
+}
+
 TEST_F(HostileReply, ATrickleCannotOutlastTheRequestsTimeout) {
     // Two bytes a second keep any idle timer happy; the request's time covers the whole exchange.
-    net_test::RawServer server([](auto send) {
+    testing_support::RawServer server([](auto send) {
         if (!send(kHead + "Content-Length: 100000\r\n\r\n")) return;
         while (send("{")) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     });

@@ -1,7 +1,14 @@
 #include "platform/foundation/FileManager.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
 
 #include "platform/foundation/Log.h"
 #include "tests/support/FileFaults.h"
@@ -46,10 +53,15 @@ TEST_F(FileManagerTest, WritesReadsListsSizesAndRemoves) {
     EXPECT_TRUE(FileManager::contentsOfDirectory(doc).empty());
 }
 
+// A file as a write cut short two hours ago left it.
+void writeOld(const FileManager::Path& path, const std::string& bytes) {
+    ASSERT_TRUE(FileManager::writeAtomically(path, bytes, 0666));
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+}
+
 TEST_F(FileManagerTest, AtomicWriteSetsModeAndClearsWhatAWriteCutShortLeft) {
     auto path = FileManager::documentsDirectory() / "Exception.plist";
-    auto stale = path.parent_path() / ".Exception.plist.a1B2c3.tmp";
-    ASSERT_TRUE(FileManager::writeAtomically(stale, "stale half record", 0666));
+    writeOld(path.parent_path() / ".Exception.plist.a1B2c3.tmp", "stale half record");
     // Not a temporary file of this one: left alone.
     ASSERT_TRUE(FileManager::writeAtomically(path.parent_path() / ".Exception.plist.notes", "mine"));
     ASSERT_TRUE(FileManager::writeAtomically(path, "whole", 0600));
@@ -58,6 +70,47 @@ TEST_F(FileManagerTest, AtomicWriteSetsModeAndClearsWhatAWriteCutShortLeft) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(FileManager::contentsOfDirectory(path.parent_path()),
               (std::vector<std::string>{".Exception.plist.notes", "Exception.plist"}));
+}
+
+// Two processes write one file (two runs on one home): a write that lands leaves the other's
+// temporary, still being written, for its own rename, which lands after it.
+TEST_F(FileManagerTest, TwoWritersOfOneFileBothLand) {
+    const auto folder = FileManager::documentsDirectory();
+    const auto path = folder / "sandbox-state.json";
+    const auto theirs = folder / ".sandbox-state.json.Q7x2Lk.tmp";
+    const int fd = ::open(theirs.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "their", 5), 5);
+    ASSERT_TRUE(FileManager::writeAtomically(path, "mine"));
+    EXPECT_EQ(FileManager::readFile(path), "mine");
+    ASSERT_EQ(::write(fd, "s", 1), 1);
+    ASSERT_EQ(::fsync(fd), 0);
+    ::close(fd);
+    EXPECT_EQ(::rename(theirs.c_str(), path.c_str()), 0) << std::strerror(errno);
+    EXPECT_EQ(FileManager::readFile(path), "theirs");
+    EXPECT_EQ(FileManager::contentsOfDirectory(folder), std::vector<std::string>{"sandbox-state.json"});
+}
+
+// A file's temporary has a name as long as the system allows, however long the file's own is
+// (pictures are named from their addresses): one of 255 bytes is written, and a leftover of its
+// writes is recognised.
+TEST_F(FileManagerTest, NamesUpToTheLongestAreWritten) {
+    const auto folder = FileManager::documentsDirectory();
+    std::string chinese;
+    for (int i = 0; i < 84; ++i) chinese += "图";  // 252 bytes
+    const std::string names[] = {std::string(250, 'a'), std::string(255, 'b'), chinese, "c" + chinese + "ab"};
+    // The name cut to 243 bytes stands for the whole in its temporaries.
+    writeOld(folder / ("." + std::string(243, 'b') + ".a1B2c3.tmp"), "stale");
+    for (const auto& name : names) {
+        SCOPED_TRACE(name.size());
+        std::error_code error;
+        ASSERT_TRUE(FileManager::writeAtomically(folder / name, name, 0644, error)) << error.message();
+        EXPECT_EQ(FileManager::readFile(folder / name), name);
+    }
+    auto written = FileManager::contentsOfDirectory(folder);
+    auto expected = std::vector<std::string>(std::begin(names), std::end(names));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(written, expected);
 }
 
 // What stops a write is told, the old file stays whole, and nothing is left beside it.

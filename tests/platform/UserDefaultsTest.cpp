@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -412,11 +414,13 @@ TEST_F(UserDefaultsTest, CrashBetweenTempWriteAndRenameLosesNothing) {
         d.setString("7", "userID");
         d.setString("sign", "userSign");
     });
-    // A write that died before its rename leaves a half-written temporary file beside the real one.
+    // A write that died before its rename, long enough ago to be no other process's write under
+    // way, left a half-written temporary file beside the real one.
     const auto temp = file().parent_path() / ".com.courier.app.plist.k3Xq9Z.tmp";
     {
         auto next = platform::PropertyList::toXml(Json{{"userID", "9"}}).value();
         ASSERT_TRUE(FileManager::writeAtomically(temp, next.substr(0, next.size() / 3), 0644));
+        std::filesystem::last_write_time(temp, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
     }
     launch([&](UserDefaults& d) {
         EXPECT_EQ(d.stringForKey("userID"), "7");

@@ -22,9 +22,9 @@ std::vector<Json> queuedPushes(InProcessSandbox& sandbox, const std::string& cli
     std::vector<Json> pushes;
     sandbox.server().withWorld([&](sandbox::SandboxWorld& world) {
         const auto stream = world.push().openStream(clientId);
-        std::string line;
+        sandbox::PushHub::Line line;
         while (world.push().next(clientId, stream, line, std::chrono::milliseconds(0)) == sandbox::PushHub::Next::Line)
-            pushes.push_back(Json::parse(line));
+            pushes.push_back(Json::parse(*line));
         world.push().closeStream(clientId, stream);
     });
     return pushes;

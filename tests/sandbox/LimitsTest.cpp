@@ -21,6 +21,7 @@
 
 #include "host/sandbox/lib/PushHub.h"
 #include "host/sandbox/lib/SandboxServer.h"
+#include "tests/sandbox/RawConnection.h"
 #include "tests/sandbox/SandboxClient.h"
 
 namespace sandbox_test {
@@ -45,19 +46,6 @@ public:
 private:
     std::unique_ptr<sandbox::SandboxServer> server_;
 };
-
-int connectTo(int port) {
-    int sock = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(sock);
-        return -1;
-    }
-    return sock;
-}
 
 httplib::Client clientFor(int port) {
     httplib::Client client("127.0.0.1", port);
@@ -116,46 +104,6 @@ TEST(SandboxLimits, HeadsAndBodiesAreBounded) {
     EXPECT_EQ(huge->status, 413);
 }
 
-// What the server answered on one raw connection: `atOnce` in a single write, then `trickled` a
-// byte every 50 ms for as long as the server keeps the connection open.
-struct Conversation {
-    std::vector<int> statuses;  // of every reply, in the order they came
-    bool cutShort = false;      // closed before all of `trickled` was sent
-};
-
-Conversation converse(int port, const std::string& atOnce, const std::string& trickled) {
-    Conversation conversation;
-    int sock = connectTo(port);
-    if (sock < 0 || ::send(sock, atOnce.data(), atOnce.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(atOnce.size())) {
-        ADD_FAILURE() << "cannot send";
-        if (sock >= 0) ::close(sock);
-        return conversation;
-    }
-    std::string heard;
-    std::size_t sent = 0;
-    bool closed = false;
-    while (!closed) {
-        pollfd fd{sock, POLLIN, 0};
-        if (::poll(&fd, 1, sent < trickled.size() ? 50 : 10000) > 0) {
-            char buffer[4096];
-            const ssize_t n = ::recv(sock, buffer, sizeof buffer, 0);
-            if (n <= 0) closed = true;
-            else heard.append(buffer, static_cast<std::size_t>(n));
-        } else if (sent < trickled.size()) {
-            ::send(sock, &trickled[sent++], 1, MSG_NOSIGNAL);
-        } else {
-            break;
-        }
-    }
-    ::close(sock);
-    EXPECT_TRUE(closed) << "the server left the connection open";
-    conversation.cutShort = closed && sent < trickled.size();
-    const std::regex statusLine("HTTP/1\\.1 (\\d{3}) ");
-    for (std::sregex_iterator it(heard.begin(), heard.end(), statusLine), end; it != end; ++it)
-        conversation.statuses.push_back(std::stoi((*it)[1]));
-    return conversation;
-}
-
 TEST(SandboxLimits, RequestsSentTogetherAreAnsweredInOrderWithinTheirOwnLimits) {
     LimitedSandbox sandbox;
     const std::string course = std::string("POST ") + kCourse + " HTTP/1.1\r\nHost: x\r\n";
@@ -193,7 +141,7 @@ TEST(SandboxLimits, RequestsSentTogetherAreAnsweredInOrderWithinTheirOwnLimits) 
 
 TEST(SandboxLimits, PushClientsThatDoNotStreamAreForgotten) {
     auto clock = std::make_shared<platform::VirtualClock>();
-    sandbox::PushHub hub(1, clock);
+    sandbox::PushHub hub(clock);
     // A burst of registrations that never stream keeps only the newest waiting.
     std::vector<std::string> burst;
     for (int i = 0; i < 1000; ++i) burst.push_back(hub.registerClient());
@@ -219,7 +167,7 @@ TEST(SandboxLimits, PushClientsThatDoNotStreamAreForgotten) {
     hub.registerClient();
     EXPECT_FALSE(hub.knows(closed));
     EXPECT_TRUE(hub.knows(streaming)) << "its stream is open";
-    std::string line;
+    sandbox::PushHub::Line line;
     EXPECT_EQ(hub.next(streaming, stream, line, std::chrono::milliseconds(0)), sandbox::PushHub::Next::Idle);
 }
 
@@ -227,7 +175,7 @@ TEST(SandboxLimits, PushClientsThatDoNotStreamAreForgotten) {
 // any length of it holds nothing; a newer flood takes an unfinished one's place.
 TEST(SandboxLimits, APushFloodIsMadeAsItsStreamTakesIt) {
     auto clock = std::make_shared<platform::VirtualClock>();
-    sandbox::PushHub hub(1, clock);
+    sandbox::PushHub hub(clock);
     const std::string id = hub.registerClient();
     const std::uint64_t stream = hub.openStream(id);
     hub.send({"ordercancel", "t", "c", "1"}, {id});
@@ -242,8 +190,8 @@ TEST(SandboxLimits, APushFloodIsMadeAsItsStreamTakesIt) {
     EXPECT_EQ(*made, 0u);
 
     auto next = [&] {
-        std::string line;
-        return hub.next(id, stream, line, std::chrono::milliseconds(0)) == sandbox::PushHub::Next::Line ? line : "";
+        sandbox::PushHub::Line line;
+        return hub.next(id, stream, line, std::chrono::milliseconds(0)) == sandbox::PushHub::Next::Line ? *line : "";
     };
     EXPECT_NE(next().find("ordercancel"), std::string::npos) << "what was queued goes first";
     EXPECT_EQ(next(), "flood 0\n");

@@ -216,6 +216,16 @@ TEST(SandboxServer, PushesWaitForTheStreamAndUnknownClientsAreRefused) {
     EXPECT_EQ(stranger.status(), 404);
 }
 
+// The seed repeats the sandbox's orders, and its codes and tokens when asked, never its push
+// client ids: an id that every run repeats lets another process take the app's pushes.
+TEST(SandboxServer, PushClientIdsDifferBetweenSandboxesOfOneSeed) {
+    InProcessSandbox first(1), second(1);
+    const std::string one = registerPushClient(first.port()), other = registerPushClient(second.port());
+    ASSERT_EQ(one.size(), 32u);
+    ASSERT_EQ(other.size(), 32u);
+    EXPECT_NE(one, other);
+}
+
 // Neither an open stream nor an idle keep-alive connection holds the stop (a hang here is stopped
 // by the test's time limit).
 TEST(SandboxServer, StopEndsOpenStreamsAndIdleConnections) {

@@ -236,6 +236,26 @@ TEST_F(SandboxState, AStatePastTheBoundDoesNotReplaceTheLastOne) {
     EXPECT_TRUE(file.read());
 }
 
+// What stands at the file's place and is no file is not read, a pipe that would hold the start for
+// good least of all.
+TEST_F(SandboxState, WhatIsNoFileIsNotRead) {
+    sandbox::SandboxStateFile file(state());
+    EXPECT_FALSE(file.read()) << "nothing there";
+    const auto why = [&] {
+        try {
+            file.read();
+        } catch (const sandbox::SandboxStateError& e) {
+            return std::string(e.what());
+        }
+        return std::string("read");
+    };
+    fs::create_directory(state());
+    EXPECT_EQ(why(), "it is not a file");
+    fs::remove(state());
+    ASSERT_EQ(::mkfifo(state().c_str(), 0600), 0);
+    EXPECT_EQ(why(), "it is not a file");
+}
+
 TEST_F(SandboxState, AFreshStartForgetsWhatTheFileKept) {
     std::string token;
     {
@@ -249,6 +269,27 @@ TEST_F(SandboxState, AFreshStartForgetsWhatTheFileKept) {
     }
     PlatformRun after(state(), clock);
     EXPECT_EQ(after.checkUser("1001", token)["code"], 20013) << "the fresh run's state replaced the old one";
+}
+
+// However many times a courier logs in, it keeps its newest sessions only, so that the file stays
+// the size those take; an older session answers as one whose time is up.
+TEST_F(SandboxState, ALoginStormKeepsTheNewestSessionsAndTheFileSmall) {
+    constexpr std::size_t kKept = sandbox::CourierBook::kSessionsKept;
+    const auto storm = [&](const fs::path& file, std::size_t logins) {
+        std::vector<std::string> tokens;
+        PlatformRun run(file, clock);
+        for (std::size_t i = 0; i < logins; ++i)
+            tokens.push_back(run.client->loginByPassword(InProcessSandbox::kDemoPhone,
+                                                         InProcessSandbox::kDemoPassword)["data"]["server_sign"]);
+        const auto newest = tokens.end() - static_cast<std::ptrdiff_t>(kKept);
+        if (newest != tokens.begin()) {
+            for (auto token : {tokens.begin(), newest - 1}) EXPECT_EQ(run.checkUser("1001", *token)["code"], 20013);
+        }
+        for (auto token : {newest, tokens.end() - 1}) EXPECT_EQ(run.checkUser("1001", *token)["code"], 20011);
+    };
+    storm(folder_ / "kept.json", kKept);
+    storm(state(), kKept * 4);
+    EXPECT_EQ(fs::file_size(state()), fs::file_size(folder_ / "kept.json"));
 }
 
 // On the wall clock a change reaches the file a moment later, before the server stops, so a run

@@ -62,13 +62,13 @@ const ScriptedHttpClient::Request& ScriptedHttpClient::last() const {
 std::vector<std::size_t> ScriptedHttpClient::pending() const {
     std::vector<std::size_t> ids;
     for (const auto& r : requests_)
-        if (!r.answered) ids.push_back(r.id);
+        if (!r.answered && !r.cancelled()) ids.push_back(r.id);
     return ids;
 }
 
 std::optional<std::size_t> ScriptedHttpClient::findPending(const std::string& urlPart) const {
     for (const auto& r : requests_)
-        if (!r.answered && r.url.find(urlPart) != std::string::npos) return r.id;
+        if (!r.answered && !r.cancelled() && r.url.find(urlPart) != std::string::npos) return r.id;
     return std::nullopt;
 }
 
@@ -86,6 +86,15 @@ void ScriptedHttpClient::deliver(std::size_t id, HttpResult result) {
     auto& r = requests_[id];
     if (r.answered) throw std::logic_error("ScriptedHttpClient: request " + std::to_string(id) + " was answered already");
     r.answered = true;
+    const auto& allowance = r.request.allowance;
+    if (r.cancelled()) {
+        result = {};
+        result.error = {platform::HttpErrorCode::Cancelled, "cancelled"};
+    } else if (result.answered() &&
+               (result.body.size() > r.request.maxBodyBytes || (allowance && !allowance->take(result.body.size())))) {
+        result = {};
+        result.error = {platform::HttpErrorCode::DataLengthExceedsMaximum, "refused: the answer is too long"};
+    }
     auto completion = std::move(completions_[id]);
     if (completion) loops_[id]->post([completion = std::move(completion), result = std::move(result)] { completion(result); });
 }

@@ -39,6 +39,9 @@ public:
         bool synchronous = false;
         bool answered = false;
 
+        // Its allowance was closed: the real client would have ended it.
+        bool cancelled() const { return request.allowance && request.allowance->closed(); }
+
         // The value of a form field; none when the body did not carry it.
         std::optional<std::string> field(const std::string& name) const;
         bool hasField(const std::string& name) const { return field(name).has_value(); }
@@ -54,13 +57,15 @@ public:
     const Request& request(std::size_t id) const;
     // The newest request; throws when there is none.
     const Request& last() const;
-    // Ids of asynchronous requests not answered yet, oldest first.
+    // Ids of asynchronous requests not answered (nor cancelled) yet, oldest first.
     std::vector<std::size_t> pending() const;
     // The oldest unanswered request whose URL contains `urlPart`.
     std::optional<std::size_t> findPending(const std::string& urlPart) const;
     std::size_t count() const { return requests_.size(); }
 
-    // ---- answers (each request once; answering twice throws)
+    // ---- answers (each request once; answering twice throws), taken as the real client takes
+    // them: a body longer than the request's maxBodyBytes, or than its allowance gives, fails it
+    // (DataLengthExceedsMaximum), and a cancelled request ends as Cancelled whatever the answer
     void reply(std::size_t id, int status, std::string contentType, std::string body);
     // A JSON reply as the platform's API labels it: "text/html; charset=utf-8".
     void replyJson(std::size_t id, const platform::Json& json, int status = 200,

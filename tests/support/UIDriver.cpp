@@ -8,6 +8,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/WebView.h"
 
 namespace testing_support {
 
@@ -35,6 +36,7 @@ std::shared_ptr<Window> UIDriver::window() const { return Application::sharedApp
 
 void UIDriver::layout() const {
     for (auto& w : Application::sharedApplication()->windows()) w->layoutIfNeeded();
+    WebView::layoutChangedPages();
 }
 
 std::shared_ptr<ViewController> UIDriver::visibleScreen() const {

@@ -27,7 +27,7 @@ public:
 
     // ---- where things are
     std::shared_ptr<platform::Window> window() const;
-    // Lays out every window, as the phone does before drawing.
+    // Lays out every window, and the web pages that changed, as the phone does before drawing.
     void layout() const;
     // The screen the user sees: the window's root, descending into containers (their shown
     // screen) and into what is presented.

@@ -183,18 +183,20 @@ TEST(HostilePage, PicturesAreDecodedToTheirShownSizeWithinThePageBudget) {
     for (int i = 0; i < 100; ++i) html += "<img src='https://img.host/p" + std::to_string(i) + ".jpg'>";
     double before = residentMB();
     w.show(html);
-    ASSERT_EQ(w.http->pending().size(), 100u);
-    for (auto id : w.http->pending()) w.http->reply(id, 200, "image/jpeg", huge);
-    w.run();
+    while (!w.http->pending().empty()) {
+        for (auto id : w.http->pending()) w.http->reply(id, 200, "image/jpeg", huge);
+        w.run();
+    }
     double after = residentMB();
     EXPECT_EQ(w.recorder->events, (Events{"start", "finish"}));
-    // 640 x 640 each (2.5 MB of the budget's 64 MB): 40 shown, the others left out as failed.
+    // 640 x 640 each, 1.6 MB of the budget's 64 MB with the file's own bytes: those past it are left
+    // out as failed.
     int shown = 0;
     for (int i = 0; i < 100; ++i) {
         std::string picture = "document.images[" + std::to_string(i) + "]";
         if (w.web->stringByEvaluatingJavaScriptFromString(picture + ".width") == "4096") ++shown;
     }
-    EXPECT_EQ(shown, int(platform::WebView::kMaxPictureMemory / (640 * 640 * 4)));
+    EXPECT_EQ(shown, int(platform::WebView::kMaxPictureMemory / (huge.size() + 640 * 640 * 4)));
     RecordProperty("resident_growth_mb", static_cast<int>(after - before));
     EXPECT_LT(after - before, 400) << "resident memory grew from " << before << " to " << after << " MB";
 }
@@ -217,8 +219,8 @@ TEST(HostilePage, AThousandPicturesLoadOnlyTheFirstHundred) {
     for (int i = 0; i < 1000; ++i) html += "<img src='https://img.host/" + std::to_string(i) + ".png' width=20>";
     double before = residentMB();
     w.show(html);
-    EXPECT_EQ(w.http->pending().size(), platform::WebView::kMaxPictures);
-    w.answerPictures(300, 300);
+    while (!w.http->pending().empty()) w.answerPictures(300, 300);
+    EXPECT_EQ(w.http->count(), platform::WebView::kMaxPictures);
     EXPECT_EQ(w.recorder->events, (Events{"start", "finish"}));
     EXPECT_LT(residentMB() - before, 200);
 }

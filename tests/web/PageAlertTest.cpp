@@ -1,11 +1,13 @@
-// A page has one alert at a time, as a browser's alert holds its script until it is answered, and
-// the alerts it has on their way go with it.
+// Every alert a page asks for reaches the web view's hook, in order, once the script has returned;
+// of the alerts the hook puts up one is on screen and the newest waits; and those the page has on
+// their way, or waiting, go with it.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "platform/ui/AlertView.h"
+#include "platform/ui/PageAlerts.h"
 #include "tests/web/WebWorld.h"
 
 using web_test::WebWorld;
@@ -40,23 +42,43 @@ struct AlertWorld : WebWorld {
         return alert ? alert->message() : "<none>";
     }
     std::size_t queued() const { return platform::QueuedAlert::queue().size(); }
+    // The message of the alert that waits behind the one on screen.
+    std::string waiting() const {
+        auto queue = platform::QueuedAlert::queue();
+        auto alert = queue.size() > 1 ? std::dynamic_pointer_cast<platform::AlertView>(queue[1]) : nullptr;
+        return alert ? alert->message() : "<none>";
+    }
 };
 
-TEST(PageAlert, OneAlertOfAPageAtATime) {
+TEST(PageAlert, EveryAlertReachesTheHookAndOneIsUpWithTheNewestWaiting) {
     AlertWorld w;
+    web_test::Console console;
     w.show(
         "<script>setTimeout(function () { alert('while the first is up') }, 100);"
-        "setTimeout(function () { alert('after the answer') }, 2000);"
-        "for (var i = 0; i < 100000; i++) alert('a' + i)</script>");
-    EXPECT_EQ(w.page->heard, std::vector<std::string>{"a0"});
-    EXPECT_EQ(w.queued(), 1u);
+        "setTimeout(function () { alert('after the answers') }, 2000);"
+        "for (var i = 0; i < 2000; i++) alert('a' + i)</script>");
+    // Past those that may be on their way at once, the newest takes the last one's place.
+    const std::size_t most = platform::PageAlerts::kMaxOnTheirWay;
+    ASSERT_EQ(w.page->heard.size(), most);
+    EXPECT_EQ(w.page->heard[most - 2], "a" + std::to_string(most - 2));
+    EXPECT_EQ(w.page->heard.back(), "a1999");
+    EXPECT_EQ(console.count(std::to_string(2000 - most) + " alerts of the page were passed over"), 1u);
+    EXPECT_EQ(w.shown(), "a0");
+    EXPECT_EQ(w.waiting(), "a1999");
+    EXPECT_EQ(w.queued(), 2u);
+
     w.process.advance(1);
-    EXPECT_EQ(w.page->heard, std::vector<std::string>{"a0"}) << "dropped while the first is up";
+    EXPECT_EQ(w.page->heard.back(), "while the first is up");
+    EXPECT_EQ(w.waiting(), "while the first is up") << "the newest waits";
+    EXPECT_EQ(w.queued(), 2u);
     ASSERT_TRUE(w.ui.answerAlert("确定"));
+    EXPECT_EQ(w.shown(), "while the first is up");
+    ASSERT_TRUE(w.ui.answerAlert("确定"));
+    EXPECT_EQ(w.queued(), 0u);
     w.process.advance(1.5);
-    EXPECT_EQ(w.page->heard, (std::vector<std::string>{"a0", "after the answer"}));
-    EXPECT_EQ(w.shown(), "after the answer");
-    EXPECT_EQ(w.queued(), 1u);
+    EXPECT_EQ(w.page->heard.back(), "after the answers");
+    EXPECT_EQ(w.shown(), "after the answers");
+    EXPECT_EQ(w.page->heard.size(), most + 2);
 }
 
 TEST(PageAlert, ThePagesAlertsGoWithIt) {
@@ -95,6 +117,14 @@ TEST(PageAlert, ThePagesAlertsGoWithIt) {
         {"up, a new page",
          [](AlertWorld& w) {
              w.run();
+             w.page->loadHTMLString("<p>下一页</p>");
+         },
+         1},
+        {"up and another waiting, a new page",
+         [](AlertWorld& w) {
+             w.page->stringByEvaluatingJavaScriptFromString("alert('余额不足')");
+             w.run();
+             EXPECT_EQ(w.queued(), 2u);
              w.page->loadHTMLString("<p>下一页</p>");
          },
          1},

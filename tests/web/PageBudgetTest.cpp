@@ -17,18 +17,13 @@
 
 using testing_support::repeated;
 using web_test::Console;
+using web_test::scriptOf;
 using web_test::WebWorld;
 using Events = std::vector<std::string>;
 
 namespace {
 
 constexpr platform::web::ScriptBudgets kSmall{.pageSeconds = 0.2, .sliceSeconds = 0.02};
-
-platform::web::PageScript& scriptOf(WebWorld& w) {
-    auto page = std::dynamic_pointer_cast<platform::HtmlPage>(w.web->document());
-    if (!page) throw std::runtime_error("no page shown");
-    return page->script();
-}
 
 std::string evaluate(WebWorld& w, const std::string& script) {
     return w.web->stringByEvaluatingJavaScriptFromString(script);

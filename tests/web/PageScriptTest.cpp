@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <stdexcept>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/render/HtmlPage.h"
@@ -125,8 +126,8 @@ TEST(PageScripts, LengthsAScriptSetsAreBoundedAndAPageItGrowsTooFarIsDropped) {
     EXPECT_GE(contentHeight(w), 100000);
     EXPECT_LE(contentHeight(w), 101000);
 
-    // The page has finished; its timer grows it, and the layout that follows drops it while the
-    // timer's run is still on the stack.
+    // The page has finished; its timer grows it, and the next frame's layout drops it, and its
+    // timers with it.
     WebWorld grown;
     std::string page;
     for (int i = 0; i < 40; ++i) page += "<div>x</div>";
@@ -135,7 +136,7 @@ TEST(PageScripts, LengthsAScriptSetsAreBoundedAndAPageItGrowsTooFarIsDropped) {
                "for (var i = 0; i < divs.length; ++i) divs[i].setAttribute('style', 'height:100000px'); }, 10);"
                "setTimeout(function () { alert('later'); }, 20);</script>");
     EXPECT_EQ(grown.recorder->events, (Events{"start", "finish"}));
-    grown.process.loop().advance(1);
+    grown.frames(1);
     EXPECT_EQ(grown.web->document(), nullptr);
     EXPECT_TRUE(grown.web->alerts.empty()) << "the dropped page's timers went with it";
 }
@@ -161,7 +162,8 @@ TEST(PageScripts, TimersRunOnTheClockAndEndWithThePage) {
     EXPECT_EQ(evaluate(w, "fired.join()"), "text");
     w.process.advance(tick);
     EXPECT_EQ(evaluate(w, "fired.join()"), "text,xy");
-    EXPECT_GT(contentHeight(w), before + 100) << "a timer's change is laid out without anyone asking";
+    w.ui.layout();
+    EXPECT_GT(contentHeight(w), before + 100) << "a timer's change is laid out by the next frame";
 
     // A new page ends the old one's timers; so does the web view going.
     Console console;
@@ -171,6 +173,27 @@ TEST(PageScripts, TimersRunOnTheClockAndEndWithThePage) {
     w.web.reset();
     w.process.advance(2);
     EXPECT_TRUE(console.lines.empty()) << console.lines.front();
+}
+
+// A delegate that fails when the load finishes, as app code may.
+class FailingDelegate : public web_test::Recorder {
+public:
+    void webViewDidFinishLoad(const std::shared_ptr<platform::WebView>&) override {
+        throw std::runtime_error("the delegate failed");
+    }
+};
+
+TEST(PageScripts, ThePagesWorkGoesOnAfterTheAppsCodeThrewInsideIt) {
+    WebWorld w;
+    auto failing = std::make_shared<FailingDelegate>();
+    w.web->setDelegate(failing);
+    w.web->loadHTMLString(
+        "<title>0</title><script>var n = 0;"
+        "function tick() { document.title = ++n; if (n < 5) setTimeout(tick, 100) } tick()</script>");
+    EXPECT_THROW(w.run(), std::runtime_error);
+    ASSERT_TRUE(w.web->document());
+    w.process.advance(1);
+    EXPECT_EQ(w.web->document()->title(), "5");
 }
 
 TEST(PageScripts, APageHasAThousandTimersAtMostAndAChainOfThemLeavesTheLoopRunning) {

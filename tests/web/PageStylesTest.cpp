@@ -31,6 +31,26 @@ std::string classRules(int count) {
     return css;
 }
 
+struct Frame {
+    std::shared_ptr<platform::HtmlPage> page;
+    std::shared_ptr<platform::Bitmap> bitmap = platform::Bitmap::create(640, 1008);
+
+    void draw(double top) {
+        bitmap->draw([&](cairo_t* cr) {
+            cairo_scale(cr, 2, 2);
+            cairo_translate(cr, 0, -top);
+            page->draw(cr, {0, top, 320, 504}, nullptr);
+        });
+    }
+};
+
+bool shows(const platform::Bitmap& bitmap, platform::Bitmap::Pixel colour) {
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x)
+            if (bitmap.pixel(x, y) == colour) return true;
+    return false;
+}
+
 // Refused before the style engine sees them: each past one of the bounds of a page's styles.
 TEST(PageStyles, StylesPastEachBoundAreRefusedWithTheReason) {
     struct Case {
@@ -40,12 +60,6 @@ TEST(PageStyles, StylesPastEachBoundAreRefusedWithTheReason) {
         bool tooLarge;
     };
     const Case cases[] = {
-        {"10,000 :nth-child rules",
-         styled(repeated("p:nth-child(2n+1){color:red}\n", 10000), repeated("<p>x</p>", 100)),
-         "the page has too many style rules for its elements", true},
-        {"1,000 :nth-child rules over 2,000 paragraphs",
-         styled(repeated("p:nth-child(3n){color:red}\n", 1000), repeated("<p>x</p>", 2000)),
-         "the page has too many style rules for its elements", true},
         {"one selector of 20,000 descendant steps over 500 nested divs",
          styled(repeated("div ", 20000) + "{color:red}", repeated("<div>", 500) + "x"),
          "the page's styles have a selector too long", false},
@@ -75,11 +89,45 @@ TEST(PageStyles, StylesPastEachBoundAreRefusedWithTheReason) {
     }
     // As the web view meets one.
     WebWorld w;
-    w.show(cases[0].html);
+    w.show(cases[6].html);
     EXPECT_EQ(w.recorder->events, (Events{"start", "fail -1103"}));
     w.recorder->events.clear();
-    w.show(cases[2].html);
+    w.show(cases[0].html);
     EXPECT_EQ(w.recorder->events, (Events{"start", "fail -1017"}));
+}
+
+// The engine keeps a note of each selector that applies to an element for the page's life: styles
+// that apply past the bound are refused as the matching reaches it, however few selectors they
+// have or however quickly they match. (The bound is small here, for speed; at the app's, 1,000
+// selectors matching a thousand paragraphs are refused within a second of the checked build.)
+TEST(PageStyles, StylesThatApplyPastTheirBoundAreRefusedAsTheyReachIt) {
+    constexpr platform::PageBudgets kFewMatches{
+        .layoutSeconds = web_test::kPageBudget, .scripts = {}, .styleMatches = 20000};
+    // 600 paragraphs, each also matched by two of the default rules.
+    const std::string paragraphs = repeated("<p>x</p>", 600);
+    struct Case {
+        const char* name;
+        std::string html;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"30 selectors", styled(repeated("p,", 29) + "p{}", paragraphs), true},
+        {"40 selectors", styled(repeated("p,", 39) + "p{}", paragraphs), false},
+        {"40 selectors of what goes before", styled(repeated("p::before,", 39) + "p::before{content:'-'}", paragraphs),
+         false},
+    };
+    for (const Case& c : cases) {
+        WebWorld w;
+        auto made = platform::HtmlPage::create(c.html, "", {}, kFewMatches);
+        EXPECT_EQ(made.document != nullptr, c.shown) << c.name;
+        if (c.shown) continue;
+        EXPECT_EQ(made.error, "the page has too many style rules for its elements") << c.name;
+        EXPECT_TRUE(made.tooLarge) << c.name;
+    }
+    WebWorld w;
+    platform::HtmlPage::installEngine(kFewMatches);
+    w.show(cases[1].html);
+    EXPECT_EQ(w.recorder->events, (Events{"start", "fail -1103"}));
 }
 
 // Each bound reached, by a page that is styled and laid out. (How long the largest of them takes
@@ -121,10 +169,73 @@ TEST(PageStyles, StylingPastThePagesBudgetIsRefused) {
     made = platform::HtmlPage::create(styled("p{color:red}", "<p>x</p>"), "", {}, {.layoutSeconds = 0, .scripts = {}});
     EXPECT_EQ(made.error, "the page takes too long to style");
 
+    // Rules the engine counts siblings for, on each try: millions of steps, none of them kept.
+    for (const std::string& counting :
+         {styled(repeated("p:nth-child(2n+1){color:red}\n", 10000), repeated("<p>x</p>", 100)),
+          styled(repeated("p:nth-child(3n){color:red}\n", 1000), repeated("<p>x</p>", 2000))}) {
+        made = platform::HtmlPage::create(counting, "", {}, {.layoutSeconds = 0.05, .scripts = {}});
+        EXPECT_EQ(made.error, "the page takes too long to style");
+    }
+
     // The web view meets it as a page it cannot show.
     platform::HtmlPage::installEngine({.layoutSeconds = 0, .scripts = {}});
     w.show(styled("p{color:red}", "<p>x</p>"));
     EXPECT_EQ(w.recorder->events, (Events{"start", "fail -1017"}));
+}
+
+// A style sheet of a common framework's shape: thousands of utility classes (one class each) and
+// component variants (two classes, together or one inside the other), with the usual element rules.
+std::string frameworkSheet() {
+    std::string css =
+        "body{font-family:-apple-system,\"Segoe UI\",Roboto,sans-serif;line-height:1.5}"
+        "a{color:#007bff}a:hover{text-decoration:underline}h1,h2,h3{margin-bottom:.5rem}\n";
+    const char* sides[] = {"t", "b", "l", "r", "x", "y"};
+    for (int i = 0; i < 300; ++i) {
+        const std::string n = std::to_string(i);
+        for (const char* side : sides) css += ".m" + std::string(side) + "-" + n + "{margin:" + n + "px}";
+        css += ".p-" + n + "{padding:" + n + "px}.w-" + n + "{width:" + n + "%}.text-" + n + "{color:#" +
+               std::to_string(100 + i) + "}\n";
+        css += ".btn.btn-" + n + "{border:1px solid #" + std::to_string(100 + i) + "}.card .card-" + n +
+               "{padding:.75rem}.nav .nav-" + n + ":hover{color:#333}\n";
+    }
+    // The ones the article below uses for its colours.
+    return css + ".btn.btn-primary{background:#0000ff;color:#fff}.card .card-title{background:#00ff00}\n";
+}
+
+// A long article of hundreds of elements, using the framework's classes as pages do.
+std::string article() {
+    std::string html =
+        "<div class='nav'><a class='nav-1' href='/'>首页</a><a class='nav-2' href='/m'>消息</a></div>"
+        "<div class='card'><h1 class='card-title mt-1'>配送通知</h1>"
+        "<a class='btn btn-primary p-4' href='/ok'>知道了</a></div>";
+    for (int section = 0; section < 60; ++section) {
+        const std::string n = std::to_string(section);
+        html += "<div class='card mb-" + n + "'><h2 class='card-" + n + " text-" + n + "'>第" + n + "部分</h2>";
+        html += "<p class='mx-2 p-" + n +
+                "'>春节期间订单较多，请合理安排时间，<b>准时送达</b>。Orders near the "
+                "station are grouped.</p><ul class='my-1'><li class='w-50'>奖励翻倍</li><li>及时确认</li></ul>";
+        html += "<a class='btn btn-" + n + "' href='/s" + n + "'>详情</a></div>";
+    }
+    return html;
+}
+
+// Real pages styled by a framework are shown: the engine tries each of the sheet's selectors on each
+// element (here 3,000 of them on 500, more than a product bound of selectors and elements would
+// let through), under the page's budget, and few apply.
+TEST(PageStyles, APageStyledByAFrameworkIsLaidOutAndDrawn) {
+    WebWorld w;
+    const std::string html = styled(frameworkSheet(), article());
+    w.show(html);
+    EXPECT_EQ(w.recorder->events, (Events{"start", "finish"}));
+    auto page = std::dynamic_pointer_cast<platform::HtmlPage>(w.web->document());
+    ASSERT_TRUE(page);
+    auto size = page->layout(320);
+    ASSERT_TRUE(size.has_value());
+    EXPECT_GT(size->height, 60 * 100) << "every section laid out";
+    Frame frame{page};
+    frame.draw(0);
+    EXPECT_TRUE(shows(*frame.bitmap, {0, 0, 255, 255})) << "a rule of two classes together";
+    EXPECT_TRUE(shows(*frame.bitmap, {0, 255, 0, 255})) << "a rule of a class inside another";
 }
 
 // What the engine's parser would search the rest of the sheet for, again and again (comments, a
@@ -167,19 +278,6 @@ TEST(PageStyles, StyleSheetsAreWrittenForTheEngineToReadInOnePass) {
     EXPECT_EQ(load.longestSelector, 3);
     EXPECT_EQ(load.deepestSelector, 2);
 }
-
-struct Frame {
-    std::shared_ptr<platform::HtmlPage> page;
-    std::shared_ptr<platform::Bitmap> bitmap = platform::Bitmap::create(640, 1008);
-
-    void draw(double top) {
-        bitmap->draw([&](cairo_t* cr) {
-            cairo_scale(cr, 2, 2);
-            cairo_translate(cr, 0, -top);
-            page->draw(cr, {0, top, 320, 504}, nullptr);
-        });
-    }
-};
 
 // Text as long as a page without a space: each piece is cut to a size that shapes quickly, laid
 // out on lines of its own, shaped once and drawn from what was shaped however often the page is
@@ -250,13 +348,6 @@ TEST(PageText, AFrameOfAPageStackedIntoOneScreenDrawsNoMoreThanAFramesWorth) {
     frame.draw(0);
     EXPECT_EQ(frame.page->textShapings(), std::size_t(platform::HtmlContainer::kMaxDrawsPerFrame - 1))
         << "the page's background, then words";
-}
-
-bool shows(const platform::Bitmap& bitmap, platform::Bitmap::Pixel colour) {
-    for (int y = 0; y < bitmap.height(); ++y)
-        for (int x = 0; x < bitmap.width(); ++x)
-            if (bitmap.pixel(x, y) == colour) return true;
-    return false;
 }
 
 // The engine walks the whole page for each frame, whatever part of it shows: a frame's walk is

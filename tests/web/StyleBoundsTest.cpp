@@ -1,6 +1,6 @@
 // Lengths in a page's styles as the layout may take them: a number that starts a length in a
 // declaration's value is bounded; names, colours, addresses, strings, selectors and comments that
-// merely hold digits are left exactly as written.
+// merely hold digits are left exactly as written. Values the engine would repeat are bounded too.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,6 +44,32 @@ TEST(StyleBounds, LeavesWhatIsNotALengthAndBoundsWhatIs) {
         {"a{color:red} #x1{top:1e9px}", "a{color:red} #x1{top:100000px}"},
     };
     for (const auto& c : cases) EXPECT_EQ(boundedStyle(c.css), c.expected) << c.css;
+}
+
+// What the engine keeps several copies of, or in the key of a font it keeps for the page's life,
+// is left out past a length no page uses; the rest of the style stays as written.
+TEST(StyleBounds, LeavesOutValuesTheEngineWouldRepeatPastTheirBound) {
+    const std::string longest(platform::web::kMaxRepeatedValueBytes, 'x');
+    const std::string past = longest + "x";
+    struct Case {
+        std::string css;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"border-radius:" + past, ""},
+        {"color:red; MARGIN:" + past + ";width:1px", "color:red;width:1px"},
+        {"p{padding-left:" + past + "}a{font-family:" + past + "}", "p{}a{}"},
+        {"p{font:" + past + ";color:red}", "p{color:red}"},
+        {"text-decoration:underline " + past, ""},
+        {"border-radius:" + longest, "border-radius:" + longest},
+        {"font-family:" + longest, "font-family:" + longest},
+        // Kept once: left as written.
+        {"background:url(" + past + ")", "background:url(" + past + ")"},
+        {"x-" + past + ":" + past, "x-" + past + ":" + past},
+        // A selector is not a declaration.
+        {"font:not(." + past + "){color:red}", "font:not(." + past + "){color:red}"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(boundedStyle(c.css), c.expected) << c.css.substr(0, 40);
 }
 
 TEST(StyleBounds, AttributesReadAsLengthsAreBoundedAndOthersKept) {

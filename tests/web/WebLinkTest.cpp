@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Log.h"
+#include "platform/render/HtmlPage.h"
+#include "platform/web/PageScript.h"
 #include "tests/web/WebWorld.h"
 
+using web_test::Console;
+using web_test::scriptOf;
 using web_test::WebWorld;
 using Events = std::vector<std::string>;
 
@@ -90,6 +94,58 @@ TEST(WebLink, ADragScrollsThePageInsteadOfFollowingALink) {
     w.process.advance(1);
     EXPECT_GT(scroll->contentOffset().y, 100);
     EXPECT_TRUE(w.recorder->events.empty());
+}
+
+// Pages that load themselves, as a payment page that says its result and loads itself again does:
+// the pages a page's script loads go on under the budget its scripts had spent, and pages load at
+// most kMaxLoadsWithoutTap pages one after another; a tapped link starts afresh.
+TEST(WebLink, PagesThatAPageLoadsShareItsBudgetAndComeToAnEndWithoutATap) {
+    constexpr platform::web::ScriptBudgets kSmall{.pageSeconds = 0.2, .sliceSeconds = 0.02};
+    constexpr int kMost = platform::WebView::kMaxLoadsWithoutTap;
+    const std::string again = "<a href='again' style='display:block;height:40px'>再来</a>";
+    struct Case {
+        const char* name;
+        std::string page;
+        bool spinning;
+    };
+    const Case cases[] = {
+        {"says its result and loads itself", again + "<script>alert('支付中'); location.href = location.href</script>",
+         false},
+        {"spins a while, then loads itself",
+         again + "<script>while (true) {}</script><script>location.href = location.href</script>", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WebWorld w;
+        platform::HtmlPage::installEngine({.layoutSeconds = web_test::kPageBudget, .scripts = kSmall});
+        Console console;
+        // The server answers each load at once, for 30 s.
+        auto serve = [&w, &c] {
+            for (int step = 0; step < 300; ++step) {
+                for (auto id : w.http->pending()) w.http->reply(id, 200, "text/html", c.page);
+                w.process.advance(0.1);
+            }
+        };
+        w.open("https://shop.example/pay/order", c.page);
+        serve();
+        const std::size_t loads = w.http->count();
+        if (c.spinning) {
+            EXPECT_GE(loads, 2u);
+            EXPECT_LT(loads, 1u + kMost) << "the budget ran out first";
+            EXPECT_LT(scriptOf(w).secondsSpent(), kSmall.pageSeconds + 0.25) << "one budget over the pages";
+            EXPECT_EQ(console.count("past the page's budget: they stop"), 1u);
+        } else {
+            EXPECT_EQ(loads, 1u + kMost);
+            EXPECT_EQ(w.web->alerts.size(), 1u + kMost);
+            EXPECT_EQ(console.count("one after another without a tap"), 1u);
+        }
+        w.ui.tapAt({100, 64 + 20});
+        serve();
+        EXPECT_EQ(w.http->requests()[loads].url, "https://shop.example/pay/again") << "a tapped link loads";
+        if (!c.spinning) {
+            EXPECT_EQ(w.http->count(), loads + 1 + kMost) << "and starts afresh";
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "info/ImageResizeScript.h"
 #include "platform/foundation/Text.h"
+#include "platform/render/HtmlPage.h"
+#include "platform/web/PageScript.h"
 #include "tests/web/WebWorld.h"
 
 using web_test::WebWorld;
@@ -157,6 +159,28 @@ TEST(WebScript, AlertGoesToTheHookThroughTheLoopAndAttributeHandlersNeverRun) {
         w.run();
     }
     EXPECT_EQ(w.web->alerts, (std::vector<std::string>{"支付成功", "appended", "undefined"}));
+}
+
+// The app's script may call what the page has replaced: that time is the page's, within what its
+// budget has left; once it is spent the app's own script still runs, within a slice.
+TEST(WebScript, WhatTheAppsScriptCallsOfThePageCountsAgainstThePagesBudget) {
+    constexpr platform::web::ScriptBudgets kSmall{.pageSeconds = 0.2, .sliceSeconds = 0.02};
+    WebWorld w;
+    platform::HtmlPage::installEngine({.layoutSeconds = web_test::kPageBudget, .scripts = kSmall});
+    web_test::Console console;
+    w.show(
+        "<meta name='viewport' content='width=device-width'>"
+        "<script>document.getElementsByName = function () { while (true) {} }</script>");
+    const auto& script = web_test::scriptOf(w);
+    const std::string viewport = "document.getElementsByName(\"viewport\")[0].content = \"width=320\"";
+    EXPECT_EQ(evaluate(w, viewport), "");
+    EXPECT_TRUE(script.spent());
+    EXPECT_LT(script.secondsSpent(), kSmall.pageSeconds + 0.25);
+    EXPECT_EQ(console.count("past the page's budget: they stop"), 1u);
+    const double spent = script.secondsSpent();
+    EXPECT_EQ(evaluate(w, viewport), "");
+    EXPECT_LT(script.secondsSpent() - spent, kSmall.sliceSeconds + 0.25);
+    EXPECT_EQ(evaluate(w, "40 + 2"), "42") << "the app's own script still runs";
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "tests/web/WebWorld.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "platform/graphics/Bitmap.h"
 #include "platform/render/HtmlPage.h"
 #include "platform/render/TextLayout.h"
+#include "platform/web/PageScript.h"
 
 namespace web_test {
 
@@ -37,6 +41,14 @@ void WebWorld::open(const std::string& address, const std::string& html) {
     run();
 }
 
+void WebWorld::frames(double seconds) {
+    constexpr double kFrame = 1.0 / 60;
+    for (double passed = 0; passed < seconds; passed += kFrame) {
+        process.advance(std::min(kFrame, seconds - passed));
+        ui.layout();
+    }
+}
+
 void WebWorld::answerPictures(int width, int height) {
     for (auto id : http->pending()) {
         if (width > 0) http->reply(id, 200, "image/png", pngOf(width, height));
@@ -50,6 +62,12 @@ std::string pngOf(int width, int height) {
     bitmap->fill(0.2, 0.5, 0.8, 1);
     auto bytes = bitmap->encodePNG();
     return {bytes.begin(), bytes.end()};
+}
+
+platform::web::PageScript& scriptOf(WebWorld& w) {
+    auto page = std::dynamic_pointer_cast<platform::HtmlPage>(w.web->document());
+    if (!page) throw std::runtime_error("no page shown");
+    return page->script();
 }
 
 }  // namespace web_test

@@ -11,6 +11,10 @@
 #include "tests/support/TestProcess.h"
 #include "tests/support/UIDriver.h"
 
+namespace platform::web {
+class PageScript;
+}
+
 namespace web_test {
 
 // Writes down what a web view tells its delegate, as short texts: "start", "finish", "fail -1022",
@@ -55,6 +59,9 @@ struct WebWorld {
     // Answers every picture request still open with a PNG of that size (0 x 0: a 404).
     void answerPictures(int width, int height);
     void run() { process.loop().runPending(); }
+    // Moves the clock on `seconds` a frame (1/60 s) at a time, laying the window out after each, as
+    // the host does before it draws.
+    void frames(double seconds);
 
     testing_support::TestProcess process;
     std::shared_ptr<testing_support::ScriptedHttpClient> http;
@@ -80,5 +87,8 @@ struct Console {
 
 // A PNG of the given size, one colour.
 std::string pngOf(int width, int height);
+
+// The scripts of the page `w` shows, for what they have spent (throws without a page).
+platform::web::PageScript& scriptOf(WebWorld& w);
 
 }  // namespace web_test

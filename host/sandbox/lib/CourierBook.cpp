@@ -125,7 +125,8 @@ std::string CourierBook::openSession(Courier& courier, const Draw& draw) {
     const auto high = static_cast<unsigned long long>(draw());
     const auto low = static_cast<unsigned long long>(draw());
     std::snprintf(token, sizeof token, "%016llx%016llx", high, low);
-    courier.tokens.insert(tokenDigest(token));
+    courier.tokens.push_back(tokenDigest(token));
+    while (courier.tokens.size() > kSessionsKept) courier.tokens.pop_front();
     return token;
 }
 
@@ -149,7 +150,8 @@ void CourierBook::passwordTried(const std::string& account, bool right, double n
 
 bool CourierBook::hasSession(std::int64_t id, const std::string& token) {
     Courier* courier = find(id);
-    return courier && !token.empty() && courier->tokens.count(tokenDigest(token));
+    if (!courier || token.empty()) return false;
+    return std::find(courier->tokens.begin(), courier->tokens.end(), tokenDigest(token)) != courier->tokens.end();
 }
 
 }  // namespace sandbox

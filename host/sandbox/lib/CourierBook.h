@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -51,7 +51,7 @@ struct Courier {
     Json name;                          // text, or null until the profile form is sent
     int authentication = 0;             // 1 once the platform's staff approved the courier
     Json profile = Json::object();
-    std::set<std::string> tokens;       // open sessions, by tokenDigest()
+    std::deque<std::string> tokens;     // open sessions, by tokenDigest(), oldest first
     std::string pushToken;              // the push client id the app uploaded; empty = none
     bool hasPosition = false;
     double approvalDue = 0;             // when the staff approve the profile form sent; 0 = none pending
@@ -89,6 +89,9 @@ public:
     // The last code issued to anyone.
     std::optional<std::string> lastCode() const;
 
+    // A courier keeps its newest sessions, so that logins without end do not grow the book (and
+    // the state file) without end; an older one is no longer open, as one whose time is up.
+    static constexpr std::size_t kSessionsKept = 16;
     std::string openSession(Courier& courier, const Draw& draw);
 
     // Wrong passwords: a phone may have kWrongPasswords of them in a minute; past that its

@@ -2,6 +2,8 @@
 // push tokens, positions, and the SMS codes still open.
 #include "host/sandbox/lib/CourierBook.h"
 
+#include <algorithm>
+
 namespace sandbox {
 
 Json CourierBook::saveState() const {
@@ -45,7 +47,10 @@ void CourierBook::restoreState(const Json& state) {
         courier.approvalDue = c.value("approval_due", 0.0);
         courier.profile = c.at("profile");
         if (!courier.profile.is_object()) throw SandboxStateError("a courier's profile is not an object");
-        courier.tokens = c.at("sessions").get<std::set<std::string>>();
+        // Oldest first; a file written before sessions were bounded may hold more.
+        const auto sessions = c.at("sessions").get<std::vector<std::string>>();
+        courier.tokens.assign(sessions.end() - static_cast<std::ptrdiff_t>(std::min(sessions.size(), kSessionsKept)),
+                              sessions.end());
         courier.pushToken = c.at("push_token").get<std::string>();
         if (const Json& at = c.at("position"); !at.is_null()) {
             courier.hasPosition = true;

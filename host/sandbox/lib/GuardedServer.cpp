@@ -1,5 +1,7 @@
 #include "host/sandbox/lib/GuardedServer.h"
 
+#include "host/sandbox/lib/ChunkedFraming.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -9,9 +11,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace sandbox {
@@ -52,15 +54,15 @@ void addressOf(int sock, bool remote, std::string& ip, int& port) {
 constexpr std::size_t kMaxHeadLine = CPPHTTPLIB_HEADER_MAX_LENGTH;
 constexpr std::size_t kMaxRequestLine = CPPHTTPLIB_REQUEST_URI_MAX_LENGTH - 2;
 
-// Said on a connection whose request line was cut off, which the library leaves unanswered.
+// Said on a connection whose request line was refused as it came, which the library leaves
+// unanswered.
 constexpr std::string_view kRequestLineTooLong =
     "HTTP/1.1 414 URI Too Long\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+constexpr std::string_view kBadRequestLine =
+    "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
 bool isToken(const std::string& name) {
-    static constexpr std::string_view kMarks = "!#$%&'*+-.^_`|~";
-    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || kMarks.find(c) != std::string_view::npos;
-    });
+    return !name.empty() && std::all_of(name.begin(), name.end(), ChunkedFraming::isTokenChar);
 }
 
 // The status a request is refused with before its body is read, or 0. Every reader of the request
@@ -71,16 +73,23 @@ bool isToken(const std::string& name) {
 int refusalBeforeBody(const httplib::Request& req) {
     if (!std::all_of(req.headers.begin(), req.headers.end(), [](const auto& header) { return isToken(header.first); }))
         return 400;
+    // Two hosts: a reader in front may route by the other one.
+    if (req.get_header_value_count("Host") > 1) return 400;
     const std::size_t lengths = req.get_header_value_count("Content-Length");
     const std::size_t codings = req.get_header_value_count("Transfer-Encoding");
     if (lengths + codings > 1) return 400;
+    const std::string length = req.get_header_value("Content-Length");
     if (lengths) {
-        const std::string length = req.get_header_value("Content-Length");
         if (length.empty() || !std::all_of(length.begin(), length.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return 400;
     }
     // The only coding the library reads: it would read any other body to the connection's end.
     if (codings && strcasecmp(req.get_header_value("Transfer-Encoding").c_str(), "chunked") != 0) return 400;
+    // The library reads no body of a GET, a HEAD or an OPTIONS, whatever the head says: a body
+    // said there would be read as the next request.
+    static constexpr std::string_view kWithBodies[] = {"POST", "PUT", "PATCH", "DELETE", "PRI"};
+    const bool read = std::find(std::begin(kWithBodies), std::end(kWithBodies), req.method) != std::end(kWithBodies);
+    if (!read && (codings || length.find_first_not_of('0') != std::string::npos)) return 400;
     if (req.has_header("Content-Encoding")) return 415;
     return 0;
 }
@@ -110,6 +119,8 @@ public:
         bodyRead_ = 0;
         bodyBounded_ = false;
         framingEscaped_ = false;
+        crSeen_ = false;
+        chunks_.reset();
         line_.clear();
     }
 
@@ -117,6 +128,8 @@ public:
     // connection ends): the stream bounds what it reads of it. A body with a length over the
     // bound the library refuses itself (413), reading past it without keeping it.
     void boundBody() { bodyBounded_ = true; }
+    // The request's body comes in chunks: their framing is read strictly as the library reads it.
+    void readChunks() { chunks_.emplace(kMaxHeadLine, limits_.maxHeaderLines, limits_.maxBodyBytes); }
 
     // Waits at most `wait` for the next request, less once the server is crowded.
     bool awaitRequest(std::chrono::milliseconds wait) { return hasBuffered() || waitReadable(Clock::now() + wait); }
@@ -130,6 +143,8 @@ public:
     bool bodyTooLarge() const { return bodyTooLarge_; }
     // Refused for a request line over its bound, before the library held all of it.
     bool requestLineTooLong() const { return requestLineTooLong_; }
+    // Refused for a request line that ends otherwise than in CR LF or holds a CR of its own.
+    bool requestLineMalformed() const { return requestLineMalformed_; }
     // The head gave its length or coding with a %-escape, which the library decodes in every
     // header's value before anyone sees it: a proxy in front would read that framing otherwise.
     bool framingEscaped() const { return framingEscaped_; }
@@ -145,28 +160,40 @@ public:
     // The library reads a request's head a byte at a time: it is served from one receive of up to
     // a buffer's worth rather than a wait and a system call per byte.
     ssize_t read(char* ptr, size_t size) override {
-        if (!hasBuffered()) {
-            if (left().count() <= 0) return refuse();
-            // Taken at once when it is there, as it mostly is; waited for only when it is not.
-            ssize_t n = receive(MSG_DONTWAIT);
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                if (!waitReadable(Clock::now() + std::min(readWait_, left()))) return refuse();
-                n = receive(0);
+        for (;;) {
+            if (!hasBuffered()) {
+                if (left().count() <= 0) return refuse();
+                // Taken at once when it is there, as it mostly is; waited for only when it is not.
+                ssize_t n = receive(MSG_DONTWAIT);
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                    if (!waitReadable(Clock::now() + std::min(readWait_, left()))) return refuse();
+                    n = receive(0);
+                }
+                if (n <= 0) return n;
+                begin_ = 0;
+                end_ = static_cast<size_t>(n);
             }
-            if (n <= 0) return n;
-            begin_ = 0;
-            end_ = static_cast<size_t>(n);
+            size_t n = std::min(size, end_ - begin_);
+            std::memcpy(ptr, buffer_.data() + begin_, n);
+            begin_ += n;
+            if (inHead_) {
+                if (!countHead(ptr, n)) return refuse();
+            } else if (bodyBounded_ && (bodyRead_ += n) > maxBodyRead_) {
+                bodyTooLarge_ = true;
+                return refuse();
+            }
+            if (chunks_) {
+                const auto kept = chunks_->filter(ptr, n);
+                if (!kept) {
+                    bodyTooLarge_ = chunks_->tooLarge();
+                    return refuse();
+                }
+                // All of it the trailer's fields, which the library is not given: read on.
+                if (*kept == 0) continue;
+                n = *kept;
+            }
+            return static_cast<ssize_t>(n);
         }
-        const size_t n = std::min(size, end_ - begin_);
-        std::memcpy(ptr, buffer_.data() + begin_, n);
-        begin_ += n;
-        if (inHead_) {
-            if (!countHead(ptr, n)) return refuse();
-        } else if (bodyBounded_ && (bodyRead_ += n) > maxBodyRead_) {
-            bodyTooLarge_ = true;
-            return refuse();
-        }
-        return static_cast<ssize_t>(n);
     }
 
     // Sent at once where the socket has room; a wait only when it is full.
@@ -226,24 +253,39 @@ private:
     }
 
     // Counts the head's lines up to the empty one that ends it; false once there are too many, or
-    // one is too long.
+    // one is too long, or the head is not written as one reading: a line ends in CR LF alone (a
+    // reader in front may end one at a CR or an LF by itself, where the library ends it only at
+    // the LF, keeping the CR in the line), and no header line begins with a space or a tab, which
+    // some readers join to the line before it.
     bool countHead(const char* data, size_t n) {
         for (size_t i = 0; i < n && inHead_; ++i) {
-            if (data[i] != '\n') {
-                if (data[i] == '\r') continue;
-                if (++lineLength_ > (headLines_ == 0 ? kMaxRequestLine : kMaxHeadLine)) {
-                    requestLineTooLong_ = headLines_ == 0;
-                    return false;
-                }
-                if (headLines_ > 0) line_ += data[i];
+            const char c = data[i];
+            if (crSeen_) {
+                if (c != '\n') return malformed();
+                crSeen_ = false;
+                if (lineLength_ == 0 && headLines_ > 0) inHead_ = false;  // the empty line
+                if (++headLines_ > limits_.maxHeaderLines + 1) return false;
+                lineLength_ = 0;
+                noteHeader();
                 continue;
             }
-            if (lineLength_ == 0 && headLines_ > 0) inHead_ = false;  // the empty line
-            if (++headLines_ > limits_.maxHeaderLines + 1) return false;
-            lineLength_ = 0;
-            noteHeader();
+            if (c == '\r') {
+                crSeen_ = true;
+                continue;
+            }
+            if (c == '\n' || (lineLength_ == 0 && headLines_ > 0 && (c == ' ' || c == '\t'))) return malformed();
+            if (++lineLength_ > (headLines_ == 0 ? kMaxRequestLine : kMaxHeadLine)) {
+                requestLineTooLong_ = headLines_ == 0;
+                return false;
+            }
+            if (headLines_ > 0) line_ += c;
         }
         return true;
+    }
+
+    bool malformed() {
+        requestLineMalformed_ = headLines_ == 0;
+        return false;
     }
 
     // A header line of the head as sent, before the library decodes its value.
@@ -266,7 +308,8 @@ private:
     bool inHead_ = true;
     size_t headLines_ = 0, lineLength_ = 0, bodyRead_ = 0;
     bool refused_ = false, bodyTooLarge_ = false, bodyBounded_ = false, requestLineTooLong_ = false;
-    bool framingEscaped_ = false;
+    bool requestLineMalformed_ = false, framingEscaped_ = false, crSeen_ = false;
+    std::optional<ChunkedFraming> chunks_;
     std::string line_;  // the head's current header line
     mutable std::string remoteIp_, localIp_;
     mutable int remotePort_ = -1, localPort_ = -1;
@@ -278,14 +321,29 @@ private:
 // told of it.
 thread_local GuardedStream* tAnswering = nullptr;
 
+// Ends the connection after the answer to `req`, which says so: where the request ends, and so
+// where a next one would begin, is not known once it is refused.
+void closeAfter(const httplib::Request& req) {
+    // The request is the library's own, not const where it was made.
+    auto& request = const_cast<httplib::Request&>(req);
+    request.headers.erase("Connection");
+    request.headers.emplace("Connection", "close");
+    if (tAnswering) tAnswering->refuseUnread();
+}
+
 }  // namespace
 
 GuardedServer::GuardedServer(Limits limits) : limits_(limits) {
     set_payload_max_length(limits_.maxBodyBytes);
     // The library reads a chunked body whole, whatever its length; the stream stops it at the
     // bound, and the library's "bad request" for a body it could not read becomes what it is.
-    set_error_handler(HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+    set_error_handler(HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {
         if (tAnswering && tAnswering->bodyTooLarge()) res.status = 413;
+        // Every refusal ends the connection, the library's own as well (a head or a body it could
+        // not read, a range it could not take), which come before the body is read or part way
+        // through it. Only a request for a path not here, or not with that method, was read
+        // whole.
+        if (res.status != 404 && res.status != 405) closeAfter(req);
         return HandlerResponse::Unhandled;
     }));
     set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
@@ -295,14 +353,12 @@ GuardedServer::GuardedServer(Limits limits) : limits_(limits) {
         const bool escaped = tAnswering && tAnswering->framingEscaped();
         if (const int status = escaped ? 400 : refusalBeforeBody(req)) {
             res.status = status;
-            // The body stays unread: the connection ends after the answer, which says so.
-            request.headers.erase("Connection");
-            request.headers.emplace("Connection", "close");
-            if (tAnswering) tAnswering->refuseUnread();
+            closeAfter(req);  // the body stays unread
             return HandlerResponse::Handled;
         }
         const bool chunked = strcasecmp(req.get_header_value("Transfer-Encoding").c_str(), "chunked") == 0;
         if (tAnswering && (chunked || !req.has_header("Content-Length"))) tAnswering->boundBody();
+        if (tAnswering && chunked) tAnswering->readChunks();
         // One range is a part of the answer; a list of them is answered whole, as the standard
         // lets a server do, since overlapping ranges would repeat the same bytes without end. The
         // ranges are read before any handler runs and applied once it has answered.
@@ -333,6 +389,7 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
         stream.beginRequest();
         ok = process_request(stream, left == 1, closed, nullptr);
         if (stream.requestLineTooLong()) stream.write(kRequestLineTooLong.data(), kRequestLineTooLong.size());
+        if (stream.requestLineMalformed()) stream.write(kBadRequestLine.data(), kBadRequestLine.size());
         if (!ok || stream.refused()) break;
     }
     tAnswering = nullptr;

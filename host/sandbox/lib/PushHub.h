@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -28,12 +27,24 @@ struct PushMessage {
 
 // The push service's side of the stream: client ids, a queue per client, and the streams that
 // drain them. A message for a client without an open stream waits in its queue (the oldest are
-// dropped past a bound) and goes out when the client connects. Clients that never open a stream,
-// or stop streaming for long, are forgotten (a forgotten client's stream is refused, and the app
-// registers again), so registrations cannot hold memory without end.
+// dropped past a bound of bytes, and the log says so) and goes out when the client connects; a
+// message for many clients is held once, whatever the number of queues it waits in. Clients that
+// never open a stream, or stop streaming for long, are forgotten (a forgotten client's stream is
+// refused, and the app registers again), and so are those idle longest once there are too many,
+// so registrations cannot hold memory without end. Client ids come from the system's random
+// source: whoever knows one receives that client's pushes.
 class PushHub {
 public:
-    static constexpr std::size_t kQueueBound = 256;
+    // A line of the stream, shared by the queues that hold it.
+    using Line = std::shared_ptr<const std::string>;
+    using Logger = std::function<void(const std::string&)>;
+
+    // What one client's queue may hold, at least its newest line: 64 KB is some two hundred of the
+    // platform's pushes, and all the queues together hold at most 64 MB of distinct lines.
+    static constexpr std::size_t kQueueBytes = 64 * 1024;
+    // Clients known at once; a registration past it forgets the one without a stream that has
+    // been idle longest.
+    static constexpr std::size_t kClientBound = 1024;
     // Streams held at once; opening one more ends the oldest, so clients that vanished without
     // closing cannot hold every server thread.
     static constexpr std::size_t kStreamBound = 8;
@@ -44,7 +55,8 @@ public:
     // A client whose stream has been closed this long is forgotten.
     static constexpr double kIdleLifetime = 3600;
 
-    PushHub(std::uint64_t seed, std::shared_ptr<platform::Clock> clock);
+    // `log` hears of pushes and clients dropped at a bound.
+    explicit PushHub(std::shared_ptr<platform::Clock> clock, Logger log = {});
 
     std::string registerClient();
     bool knows(const std::string& clientId) const;
@@ -66,19 +78,21 @@ public:
     std::uint64_t openStream(const std::string& clientId);
     enum class Next { Line, Idle, Closed };
     // Waits at most `wait` for the stream's next line.
-    Next next(const std::string& clientId, std::uint64_t stream, std::string& line,
-              std::chrono::milliseconds wait);
-    // A line that could not be written goes back to the front of its queue.
-    void putBack(const std::string& clientId, std::string line);
+    Next next(const std::string& clientId, std::uint64_t stream, Line& line, std::chrono::milliseconds wait);
+    // A line that could not be written goes back to the front of its queue, when there is room.
+    void putBack(const std::string& clientId, Line line);
     void closeStream(const std::string& clientId, std::uint64_t stream);
     std::size_t openStreams() const;
+    // Bytes of the lines waiting in the queues, each line counted once however many hold it.
+    std::size_t bytesHeld() const;
 
     // Ends every stream now and refuses new ones (the server is stopping).
     void close();
 
 private:
     struct Client {
-        std::deque<std::string> queue;
+        std::deque<Line> queue;
+        std::size_t queueBytes = 0;
         std::uint64_t stream = 0;      // the live stream, 0 when none
         bool streamed = false;         // has opened a stream since it registered
         double since = 0;              // registered, or last stream closed (clock seconds)
@@ -88,6 +102,14 @@ private:
     static bool hasLine(const Client& client) { return !client.queue.empty() || client.floodNext < client.floodEnd; }
     bool liveLocked(const std::string& clientId, std::uint64_t stream) const;
     void forgetIdleLocked(double now);
+    // Forgets the client without a stream that has been idle longest; its id, or "" when every
+    // client streams.
+    std::string forgetLongestIdleLocked();
+    // Queues `message` for the given clients, or for all when there is no list.
+    std::size_t deliver(const PushMessage& message, const std::vector<std::string>* clientIds);
+    // Queues `line` for `client`; how many older lines it pushed out.
+    static std::size_t queueLocked(Client& client, Line line);
+    void log(const std::string& line) const;
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
@@ -95,8 +117,8 @@ private:
     std::deque<std::pair<std::string, std::uint64_t>> streams_;  // open streams, oldest first
     std::uint64_t nextStream_ = 1;
     std::deque<std::string> waiting_;  // registered, no stream yet; oldest first
-    std::mt19937_64 random_;
     std::shared_ptr<platform::Clock> clock_;
+    Logger log_;
     bool closed_ = false;
 };
 

@@ -77,7 +77,7 @@ SandboxServer::SandboxServer(SandboxOptions options) : options_(std::move(option
     // Past half the threads held, the silent connections give theirs up to those that speak.
     limits.crowdedAbove = std::max<std::size_t>(4, options_.threads) / 2;
     http_ = std::make_unique<GuardedServer>(limits);
-    push_ = std::make_shared<PushHub>(options_.seed, options_.clock);
+    push_ = std::make_shared<PushHub>(options_.clock, [this](const std::string& line) { log(line); });
     if (options_.dataDirectory.empty()) options_.dataDirectory = SandboxData::defaultDirectory();
     addAccountEndpoints(router_);
     addOrderEndpoints(router_);
@@ -355,13 +355,13 @@ void SandboxServer::route() {
             res.set_chunked_content_provider(
                 kStreamType,
                 [hub, id, stream](std::size_t, httplib::DataSink& sink) {
-                    std::string line;
+                    PushHub::Line line;
                     switch (hub->next(id, stream, line, std::chrono::milliseconds(200))) {
-                    case PushHub::Next::Idle: return true;
-                    case PushHub::Next::Closed: sink.done(); return true;
-                    case PushHub::Next::Line: break;
+                        case PushHub::Next::Idle: return true;
+                        case PushHub::Next::Closed: sink.done(); return true;
+                        case PushHub::Next::Line: break;
                     }
-                    if (sink.write(line.data(), line.size())) return true;
+                    if (sink.write(line->data(), line->size())) return true;
                     hub->putBack(id, std::move(line));
                     return false;
                 },

@@ -27,7 +27,7 @@ class GuardedServer;
 struct SandboxOptions {
     int port = 0;                                // 0: any free port
     std::filesystem::path dataDirectory;         // empty: resources/sandbox of the source tree
-    std::uint64_t seed = 1;                      // client ids, new orders
+    std::uint64_t seed = 1;                      // new orders (never push client ids)
     // Session tokens and SMS codes follow the seed as well, so that runs repeat (tests, and a
     // sandbox given --seed); otherwise they come from the system's random source, since a code
     // or token that can be foretold lets anyone in.

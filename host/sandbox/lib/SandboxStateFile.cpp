@@ -1,8 +1,5 @@
 #include "host/sandbox/lib/SandboxStateFile.h"
 
-#include <array>
-#include <fstream>
-
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Value.h"
 
@@ -14,24 +11,19 @@ std::string megabytes(std::uintmax_t bytes) { return std::to_string((bytes + (1 
 }  // namespace
 
 std::optional<SandboxStateFile::Kept> SandboxStateFile::read() const {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path_, ec);
-    if (!std::filesystem::exists(status)) return std::nullopt;
-    // Anything else (a folder, a pipe that would hold the start for good) is set aside as well.
-    if (!std::filesystem::is_regular_file(status)) throw SandboxStateError("it is not a file");
-    const std::string tooLarge = "it is larger than the " + megabytes(kMaxBytes) + " a state may take";
-    const std::uintmax_t size = std::filesystem::file_size(path_, ec);
-    if (ec) throw SandboxStateError("the file cannot be read");
-    if (size > kMaxBytes) throw SandboxStateError(tooLarge);
-    // Read against the bound as well, should the file grow meanwhile.
-    std::ifstream in(path_, std::ios::binary);
-    std::string text;
-    std::array<char, 64 * 1024> buffer;
-    while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0) {
-        text.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
-        if (text.size() > kMaxBytes) throw SandboxStateError(tooLarge);
+    // Read against the bound, should the file grow while it is read; a larger one is not read.
+    std::error_code error;
+    const std::optional<std::string> file = platform::FileManager::readFile(path_, error, kMaxBytes);
+    if (!file) {
+        if (error == std::errc::no_such_file_or_directory) return std::nullopt;
+        if (error == std::errc::file_too_large)
+            throw SandboxStateError("it is larger than the " + megabytes(kMaxBytes) + " a state may take");
+        // Anything else (a folder, a pipe that would hold the start for good) is set aside as well.
+        if (error == std::errc::is_a_directory || error == std::errc::invalid_argument)
+            throw SandboxStateError("it is not a file");
+        throw SandboxStateError("the file cannot be read (" + error.message() + ")");
     }
-    if (!in.eof()) throw SandboxStateError("the file cannot be read");
+    const std::string& text = *file;
     // Held to the depth of any JSON from outside: every copy of a part, and the parse itself,
     // recurses once a level, so a file nested deep enough ends the program at each start.
     std::optional<Json> parsed = platform::parseJson(text);

@@ -1,4 +1,4 @@
-#include "tests/net/RawServer.h"
+#include "tests/support/RawServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -6,9 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
-namespace net_test {
+namespace testing_support {
 
 RawServer::RawServer(Script script) : script_(std::move(script)) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -36,9 +38,18 @@ RawServer::~RawServer() {
     for (int sock : sockets_) ::close(sock);
 }
 
-std::string RawServer::url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+RawServer::Script RawServer::fillerAnswer(std::size_t bytes, bool announced) {
+    std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n";
+    if (announced) head += "Content-Length: " + std::to_string(bytes) + "\r\n";
+    auto parts =
+        std::make_shared<const std::pair<std::string, std::string>>(head + "\r\n", std::string(64 * 1024, 'x'));
+    return [parts, bytes](const auto& send) {
+        bool going = send(parts->first);
+        for (std::size_t sent = 0; going && sent < bytes; sent += parts->second.size()) going = send(parts->second);
+    };
 }
+
+std::string RawServer::url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
 void RawServer::acceptLoop() {
     while (!stopping_) {
@@ -66,4 +77,4 @@ void RawServer::acceptLoop() {
     }
 }
 
-}  // namespace net_test
+}  // namespace testing_support

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-namespace net_test {
+namespace testing_support {
 
 // A TCP server on 127.0.0.1 that answers each connection with a script of raw writes, for the
 // replies no HTTP library would send: bodies without end, answers a byte at a time.
@@ -18,6 +18,11 @@ public:
 
     explicit RawServer(Script script);
     ~RawServer();
+
+    // Answers each request 200 with a body of `bytes` filler bytes, its length announced or not
+    // (the connection's end then ends it), written 64 KB at a time until the client goes. What it
+    // writes is made once, here: a handler's own memory does not count as the client's.
+    static Script fillerAnswer(std::size_t bytes, bool announced);
 
     int port() const { return port_; }
     std::string url(const std::string& path = "/") const;
@@ -36,4 +41,4 @@ private:
     std::thread acceptor_;
 };
 
-}  // namespace net_test
+}  // namespace testing_support
