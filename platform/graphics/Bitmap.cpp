@@ -3,24 +3,38 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <utility>
 
+#include "platform/foundation/FileManager.h"
+#include "platform/graphics/PngReader.h"
 #include "platform/graphics/QuickPng.h"
 
 namespace platform {
 namespace {
 
 constexpr int kMaxSide = 16384;
+
+std::atomic<std::size_t> gLiveBytes{0};
+std::atomic<std::size_t> gPeakLiveBytes{0};
+std::atomic<std::uint64_t> gDecodedPixels{0};
+
+void addLive(std::size_t bytes) {
+    const std::size_t now = gLiveBytes.fetch_add(bytes) + bytes;
+    std::size_t peak = gPeakLiveBytes.load();
+    while (now > peak && !gPeakLiveBytes.compare_exchange_weak(peak, now)) {
+    }
+}
+
+void countDecoded(std::uint64_t width, std::uint64_t height) { gDecodedPixels += width * height; }
 
 // A picture is judged by the size its header declares, before a byte is decoded: a small file
 // can declare a huge picture.
@@ -113,6 +127,7 @@ bool readJpeg(JpegRead* r, const std::uint8_t* bytes, std::size_t size, Bitmap::
     jpeg_mem_src(&r->info, bytes, static_cast<unsigned long>(size));
     if (jpeg_read_header(&r->info, TRUE) != JPEG_HEADER_OK || !decodable(r->info.image_width, r->info.image_height))
         return false;
+    countDecoded(r->info.image_width, r->info.image_height);
     for (unsigned denom = 8; denom > 1; denom /= 2) {
         if (atLeast.width > 0 && r->info.image_width / denom >= unsigned(atLeast.width) &&
             r->info.image_height / denom >= unsigned(atLeast.height)) {
@@ -211,9 +226,19 @@ std::uint32_t* row(cairo_surface_t* s, int y) {
 Bitmap::Bitmap(cairo_surface_t* surface)
     : surface_(surface),
       width_(cairo_image_surface_get_width(surface)),
-      height_(cairo_image_surface_get_height(surface)) {}
+      height_(cairo_image_surface_get_height(surface)) {
+    addLive(byteCount());
+}
 
-Bitmap::~Bitmap() { cairo_surface_destroy(surface_); }
+Bitmap::~Bitmap() {
+    gLiveBytes -= byteCount();
+    cairo_surface_destroy(surface_);
+}
+
+std::size_t Bitmap::liveBytes() { return gLiveBytes.load(); }
+std::size_t Bitmap::peakLiveBytes() { return gPeakLiveBytes.load(); }
+void Bitmap::resetPeakLiveBytes() { gPeakLiveBytes = gLiveBytes.load(); }
+std::uint64_t Bitmap::decodedPixels() { return gDecodedPixels.load(); }
 
 std::shared_ptr<Bitmap> Bitmap::create(int width, int height) {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
@@ -233,6 +258,8 @@ std::shared_ptr<Bitmap> Bitmap::decode(const std::vector<std::uint8_t>& bytes) {
 
 std::shared_ptr<Bitmap> Bitmap::decodePNG(const std::vector<std::uint8_t>& bytes) {
     if (!isPNG(bytes) || !pngSizeIsDecodable(bytes)) return nullptr;
+    const auto declared = pngHeaderSize(bytes);
+    countDecoded(declared->first, declared->second);
     ReadCursor cursor{&bytes};
     cairo_surface_t* png = cairo_image_surface_create_from_png_stream(readChunk, &cursor);
     if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
@@ -281,27 +308,45 @@ Bitmap::Size Bitmap::fitting(Size size, Size within) {
     return {std::max(1, static_cast<int>(size.width * scale)), std::max(1, static_cast<int>(size.height * scale))};
 }
 
+Bitmap::Size Bitmap::covering(Size size, Size box) {
+    if (size.width <= 0 || size.height <= 0) return {0, 0};
+    double scale = std::min(1.0, std::max(double(box.width) / size.width, double(box.height) / size.height));
+    if (scale >= 1.0) return size;
+    return {std::clamp(static_cast<int>(std::ceil(size.width * scale - 1e-9)), 1, size.width),
+            std::clamp(static_cast<int>(std::ceil(size.height * scale - 1e-9)), 1, size.height)};
+}
+
 std::shared_ptr<Bitmap> Bitmap::decode(const std::vector<std::uint8_t>& bytes, Size within) {
     auto declared = declaredSize(bytes);
     if (!declared || within.width <= 0 || within.height <= 0) return nullptr;
-    Size target = fitting(*declared, within);
-    std::shared_ptr<Bitmap> full;
-    if (isJPEG(bytes)) {
-        cairo_surface_t* surface = jpegSurface(bytes, target);
-        if (!surface) return nullptr;
-        full = std::shared_ptr<Bitmap>(new Bitmap(surface));
-    } else {
-        full = decodePNG(bytes);
+    return decodeScaled(bytes, fitting(*declared, within));
+}
+
+std::shared_ptr<Bitmap> Bitmap::decodeScaled(const std::vector<std::uint8_t>& bytes, Size size) {
+    auto declared = declaredSize(bytes);
+    if (!declared || size.width <= 0 || size.height <= 0 || size.width > declared->width ||
+        size.height > declared->height)
+        return nullptr;
+    if (size == *declared) return decode(bytes);
+    if (isPNG(bytes)) {
+        if (!pngSizeIsDecodable(bytes)) return nullptr;
+        countDecoded(declared->width, declared->height);
+        cairo_surface_t* surface =
+            readPngScaled(bytes.data(), bytes.size(), size.width, size.height, kMaxDecodedPixels);
+        return surface ? std::shared_ptr<Bitmap>(new Bitmap(surface)) : nullptr;
     }
-    if (!full || (full->width() == target.width && full->height() == target.height)) return full;
-    return full->scaled(target.width, target.height);
+    cairo_surface_t* surface = jpegSurface(bytes, size);
+    if (!surface) return nullptr;
+    auto part = std::shared_ptr<Bitmap>(new Bitmap(surface));
+    if (part->width() == size.width && part->height() == size.height) return part;
+    return part->scaled(size.width, size.height);
 }
 
 std::shared_ptr<Bitmap> Bitmap::fromFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return decode(bytes);
+    std::error_code error;
+    auto bytes = FileManager::readFile(path, error, kMaxFileBytes);
+    if (!bytes) return nullptr;
+    return decode(std::vector<std::uint8_t>(bytes->begin(), bytes->end()));
 }
 
 Bitmap::Pixel Bitmap::pixel(int x, int y) const {

@@ -30,6 +30,11 @@ public:
     static std::shared_ptr<Bitmap> decode(const std::vector<std::uint8_t>& bytes);
     static std::shared_ptr<Bitmap> decodePNG(const std::vector<std::uint8_t>& bytes);
     static std::shared_ptr<Bitmap> decodeJPEG(const std::vector<std::uint8_t>& bytes);
+    // The most bytes a picture file may hold: it is read whole before it is decoded.
+    static constexpr std::uint64_t kMaxFileBytes = 32ull * 1024 * 1024;
+    // The picture in a regular file of at most kMaxFileBytes. A pipe or a device at the name is
+    // refused rather than waited on, as is a folder; none for those, a larger file, or one that
+    // does not decode.
     static std::shared_ptr<Bitmap> fromFile(const std::filesystem::path& path);
 
     struct Size {
@@ -41,11 +46,26 @@ public:
     static std::optional<Size> declaredSize(const std::vector<std::uint8_t>& bytes);
     // `size` shrunk to fit `within`, its aspect kept; unchanged when it fits.
     static Size fitting(Size size, Size within);
-    // Decoded to fit `within` (as fitting() makes it): a JPEG is decoded at a fraction of its size
-    // where that still covers the target, then scaled; none as for decode().
+    // `size` shrunk as far as it still covers `box` on both sides, its aspect kept; unchanged when
+    // it is smaller than the box on a side.
+    static Size covering(Size size, Size box);
+    // Decoded to fit `within` (as fitting() makes it); none as for decode().
     static std::shared_ptr<Bitmap> decode(const std::vector<std::uint8_t>& bytes, Size within);
+    // Decoded at `size`, which is no larger than the picture on either side. Straight to that size
+    // where the format allows: a PNG row by row, each row taken into the smaller picture as it
+    // comes; a JPEG at a fraction of its size that still covers `size`, then scaled. The picture at
+    // its own size is never held, but for an interlaced PNG while it decodes. None as for decode().
+    static std::shared_ptr<Bitmap> decodeScaled(const std::vector<std::uint8_t>& bytes, Size size);
     // Memory its pixels take.
     std::size_t byteCount() const { return std::size_t(width_) * std::size_t(height_) * 4; }
+
+    // Bytes of pixels of every bitmap alive in the process, on any thread; the most there were at
+    // once since resetPeakLiveBytes(); and how many pixels decoding has gone through (a picture's
+    // own pixels, whatever size it was decoded at). For measuring what pictures cost.
+    static std::size_t liveBytes();
+    static std::size_t peakLiveBytes();
+    static void resetPeakLiveBytes();
+    static std::uint64_t decodedPixels();
 
     ~Bitmap();
     Bitmap(const Bitmap&) = delete;

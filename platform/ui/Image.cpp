@@ -1,5 +1,7 @@
 #include "platform/ui/Image.h"
 
+#include <cmath>
+
 #include "platform/foundation/Process.h"
 
 namespace platform {
@@ -16,6 +18,23 @@ Image Image::named(const std::string& name) { return ImageLibrary::shared()->nam
 
 Image Image::withData(const std::vector<std::uint8_t>& bytes, double scale) {
     return withBitmap(Bitmap::decode(bytes), scale);
+}
+
+Bitmap::Size ShownSize::pixels() const {
+    const auto side = [this](double points) {
+        const double pixels = std::ceil(points * screenScale - 1e-9);
+        return pixels >= 1 && pixels < double(1 << 24) ? static_cast<int>(pixels) : 0;
+    };
+    return {side(box.width), side(box.height)};
+}
+
+Image Image::withData(const std::vector<std::uint8_t>& bytes, const ShownSize& shown) {
+    const auto declared = Bitmap::declaredSize(bytes);
+    const Bitmap::Size box = shown.pixels();
+    // A view not laid out yet gives no size to go by: the whole picture, within the decoder's bounds.
+    if (!declared || box.width == 0 || box.height == 0) return withData(bytes);
+    const Bitmap::Size kept = shown.fitsInside ? Bitmap::fitting(*declared, box) : Bitmap::covering(*declared, box);
+    return withBitmap(Bitmap::decodeScaled(bytes, kept), double(kept.width) / declared->width);
 }
 
 Image Image::withContentsOfFile(const std::filesystem::path& path) {

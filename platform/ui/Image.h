@@ -11,6 +11,17 @@
 
 namespace platform {
 
+// Where a view shows a picture: a box of points on a screen of `screenScale` pixels a point, the
+// picture either fitting inside the box (aspect fit) or covering it (every other way of scaling).
+struct ShownSize {
+    Size box;
+    double screenScale = 1;
+    bool fitsInside = false;
+    // The box in pixels, rounded up.
+    Bitmap::Size pixels() const;
+    bool operator==(const ShownSize&) const = default;
+};
+
 // A picture as the app holds it (the phone's UIImage): a shared, immutable bitmap with a scale.
 // A plain value; the empty image stands for "no picture". A named picture that does not exist is
 // an empty image that still remembers the name it was asked for, so tests and the renderer can
@@ -26,6 +37,12 @@ public:
     // ImageLibrary for what the cache keeps).
     static Image named(const std::string& name);
     static Image withData(const std::vector<std::uint8_t>& bytes, double scale = 1.0);
+    // Decoded for a view that shows it at `shown`, as phone image loaders keep what they show: held
+    // at no more pixels than the box takes on the screen (the whole picture inside it, or covering
+    // it, as `shown` says), never more than its own. Its size in points stays the picture's own, so
+    // that it is laid out and placed as the whole picture would be. Any thread.
+    static Image withData(const std::vector<std::uint8_t>& bytes, const ShownSize& shown);
+    // Read as Bitmap::fromFile reads: only a regular file, of a bounded size, never waited on.
     static Image withContentsOfFile(const std::filesystem::path& path);
     static Image withBitmap(std::shared_ptr<const Bitmap> bitmap, double scale = 1.0);
 

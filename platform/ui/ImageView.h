@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "platform/ui/Image.h"
@@ -34,6 +35,14 @@ public:
     void stopAnimating() { animating_ = false; }
     bool isAnimating() const { return animating_; }
 
+    // Where this view shows its picture on the device's screen (see Image::withData).
+    ShownSize shownSize() const;
+    // A picture on its way to this view (a loader's ticket): held here, it keeps the load wanted.
+    // The next one replaces it and so lets the one before go, so that a picture that comes late
+    // never lands over a newer one (in a reused cell, the picture of the cell's old item).
+    void setPictureLoad(std::shared_ptr<const void> load) { pictureLoad_ = std::move(load); }
+    const std::shared_ptr<const void>& pictureLoad() const { return pictureLoad_; }
+
     Size sizeThatFits(Size) const override { return image_.size(); }
     Size intrinsicContentSize() const override { return image_.size(); }
 
@@ -44,6 +53,7 @@ private:
     std::vector<Image> animationImages_;
     double animationDuration_ = 0;
     bool animating_ = false;
+    std::shared_ptr<const void> pictureLoad_;
 };
 
 }  // namespace platform

@@ -1,6 +1,5 @@
 #include "account/MyProfileViewController.h"
 
-#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ImageView.h"
@@ -62,29 +61,20 @@ void MyProfileViewController::setHeadImage(const Json* address) {
         showDefault(*headImg);
         return;
     }
-    if (platform::FileManager::fileExists(*path)) {
-        auto cached = platform::Image::withContentsOfFile(*path);
-        if (cached.isEmpty()) {
-            showDefault(*headImg);
-        } else {
-            headImg->setImage(cached);
-        }
-        return;
-    }
     std::weak_ptr<platform::ImageView> target = headImg;
-    ImageCache::loadAsyncToPath(path, platform::stringValue(address), [target](std::optional<ImageCache::Bytes> bytes) {
-        auto view = target.lock();
-        if (!view) return;
-        auto picture = bytes ? platform::Image::withData(std::vector<std::uint8_t>(bytes->begin(), bytes->end()))
-                             : platform::Image();
-        if (picture.isEmpty()) {
-            showDefault(*view);
-            return;
-        }
-        view->setImage(picture);
-        view->setAlpha(0);
-        platform::View::animate(kFadeDuration, [view] { view->setAlpha(1.0); });
-    });
+    ImageCache::loadPicture(headImg, *path, platform::stringValue(address),
+                            [target](const platform::Image& picture, bool downloaded) {
+                                auto view = target.lock();
+                                if (!view) return;
+                                if (picture.isEmpty()) {
+                                    showDefault(*view);
+                                    return;
+                                }
+                                view->setImage(picture);
+                                if (!downloaded) return;
+                                view->setAlpha(0);
+                                platform::View::animate(kFadeDuration, [view] { view->setAlpha(1.0); });
+                            });
 }
 
 void MyProfileViewController::alertViewClickedButtonAtIndex(const std::shared_ptr<platform::AlertView>&,

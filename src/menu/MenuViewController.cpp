@@ -5,7 +5,6 @@
 
 #include "menu/MenuCell.h"
 #include "platform/foundation/Device.h"
-#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Text.h"
 #include "platform/kit/DrawerController.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -102,25 +101,21 @@ void MenuViewController::setHeadImage(const std::string& address) {
     headAddress_ = address;
     const auto path = address.empty() ? std::nullopt : ImageCache::pathForUrl(kHeadCategory, address);
     if (!path) {
+        headIV->setPictureLoad(nullptr);
         headIV->setImage(platform::Image::named(kDefaultHead));
         return;
     }
-    if (platform::FileManager::fileExists(*path)) {
-        headIV->setImage(platform::Image::withContentsOfFile(*path));
-        return;
-    }
     std::weak_ptr<MenuViewController> weak = me();
-    ImageCache::loadAsyncToPath(path, address, [weak, address](std::optional<ImageCache::Bytes> bytes) {
+    ImageCache::loadPicture(headIV, *path, address, [weak, address](const platform::Image& picture, bool downloaded) {
         auto menu = weak.lock();
         if (!menu || menu->headAddress_ != address) return;
-        auto picture = bytes ? platform::Image::withData(std::vector<std::uint8_t>(bytes->begin(), bytes->end()))
-                             : platform::Image();
+        auto head = menu->headIV;
         if (picture.isEmpty()) {
-            menu->headIV->setImage(platform::Image::named(kDefaultHead));
+            head->setImage(platform::Image::named(kDefaultHead));
             return;
         }
-        auto head = menu->headIV;
         head->setImage(picture);
+        if (!downloaded) return;
         head->setAlpha(0);
         platform::View::animate(0.3, [head] { head->setAlpha(1); });
     });

@@ -2,11 +2,26 @@
 
 #include <vector>
 
+#include "platform/foundation/Process.h"
+#include "platform/net/HttpClient.h"
 #include "util/ImageCache.h"
+
+namespace {
+
+platform::Image pictureOf(const std::string& bytes) {
+    return platform::Image::withData(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+}  // namespace
 
 platform::Image CachedPicture::load(std::string_view category, const std::optional<std::string>& url) {
     if (!url) return {};
-    const auto bytes = ImageCache::loadSync(category, *url);
-    if (!bytes) return {};
-    return platform::Image::withData(std::vector<std::uint8_t>(bytes->begin(), bytes->end()));
+    const auto path = ImageCache::pathForUrl(category, *url);
+    if (auto cached = ImageCache::readCached(path)) {
+        auto picture = pictureOf(*cached);
+        if (!picture.isEmpty()) return picture;
+        ImageCache::setAside(*path, "no picture", platform::mainLoop());
+    }
+    const auto bytes = ImageCache::fetch(path, *url, platform::HttpClient::current(), platform::mainLoop());
+    return bytes ? pictureOf(*bytes) : platform::Image();
 }

@@ -6,7 +6,8 @@
 #include "platform/ui/Image.h"
 
 // The pictures that the order screens keep in the image cache by category: from the cache file
-// when there is one, else downloaded on the calling thread and stored.
+// when there is one that holds a picture, else downloaded on the calling thread and stored (a file
+// that cannot be read or holds no picture is set aside first).
 class CachedPicture {
 public:
     // The finished-order screens' pictures.

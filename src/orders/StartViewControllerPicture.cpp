@@ -4,7 +4,6 @@
 #include "orders/StartViewController.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Device.h"
-#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
@@ -99,16 +98,16 @@ void StartViewController::addPictureTap() {
 void StartViewController::setAdImage(const std::string& address) {
     adImg->setUserInteractionEnabled(true);
     const auto path = ImageCache::pathForUrl("adImage", address);
-    if (path && platform::FileManager::fileExists(*path)) {
-        adImg->setImage(platform::Image::withContentsOfFile(*path));
-        return;
-    }
     // A picture whose name cannot be kept is not fetched either.
     if (!path) return;
-    // The picture goes into the view it was asked for, even if a newer overlay has come since.
-    ImageCache::loadAsyncToPath(path, address, [target = adImg](std::optional<ImageCache::Bytes> bytes) {
-        if (!bytes) return;
-        target->setImage(platform::Image::withData(std::vector<std::uint8_t>(bytes->begin(), bytes->end())));
+    // The picture goes into the view it was asked for, even if a newer overlay has come since; a
+    // cached one shows without a fade.
+    std::weak_ptr<platform::ImageView> weak = adImg;
+    ImageCache::loadPicture(adImg, *path, address, [weak](const platform::Image& picture, bool downloaded) {
+        auto target = weak.lock();
+        if (!target || picture.isEmpty()) return;
+        target->setImage(picture);
+        if (!downloaded) return;
         target->setAlpha(0);
         platform::View::animate(0.3, [target] { target->setAlpha(1); });
     });

@@ -62,8 +62,13 @@ void loadPicture(std::function<bool(const platform::Image&)> apply, const std::o
                  const std::string& url, ICUtility::CanBeSet canBeSet, ICUtility::SetDone setDone,
                  ICUtility::Begin begin, ICUtility::End end) {
     if (auto cached = ImageCache::readCached(path)) {
-        if (apply(imageFromBytes(*cached)) && setDone) setDone(false);
-        return;
+        auto picture = imageFromBytes(*cached);
+        if (!picture.isEmpty()) {
+            if (apply(picture) && setDone) setDone(false);
+            return;
+        }
+        // No picture: out of the way, and downloaded again below.
+        ImageCache::setAside(*path, "no picture", platform::mainLoop());
     }
     if (begin) begin();
     ImageCache::loadAsyncToPath(path, url, [apply, canBeSet, setDone, end](std::optional<std::string> bytes) {

@@ -1,13 +1,12 @@
 #pragma once
-#include <cstdint>
 #include <string>
 
 #include "platform/foundation/Value.h"
 #include "platform/ui/CollectionViewCell.h"
 
 // An item of the points grid, from the nib "CollectionViewCell"; the screen reaches its parts by
-// their tags. It remembers which item it was last given, so that a picture that arrives late and an
-// exchange tapped on it go to that item.
+// their tags. It remembers which item it was last given, so that an exchange tapped on it goes to
+// that item (its picture view holds the load of that item's picture alone).
 class CollectionViewCell : public platform::CollectionViewCell {
 public:
     static constexpr const char* kNibName = "CollectionViewCell";
@@ -22,7 +21,6 @@ public:
     std::string className() const override { return "CollectionViewCell"; }
     static void registerNib();
 
-    // The item record the cell shows, and a count of the items it has been given.
+    // The item record the cell shows.
     platform::Json item;
-    std::uint64_t showing = 0;
 };

@@ -2,7 +2,6 @@
 
 #include "api/AppManager.h"
 #include "platform/foundation/Device.h"
-#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ImageView.h"
@@ -108,7 +107,6 @@ std::shared_ptr<platform::CollectionViewCell> IntegralViewController::collection
     auto cell = std::static_pointer_cast<CollectionViewCell>(
         view->dequeueReusableCellWithReuseIdentifier(CollectionViewCell::kNibName, indexPath));
     cell->item = equipmentArray.at(static_cast<std::size_t>(indexPath.item()));
-    ++cell->showing;
     const auto value = [&cell](const char* key) { return platform::lookup(cell->item, key); };
 
     // Every part is set again: a reused cell shows nothing of the item it had before.
@@ -131,21 +129,13 @@ void IntegralViewController::setNewsHeadImage(const std::string& address, const 
     auto picture = part<platform::ImageView>(cell, CollectionViewCell::kPictureTag);
     picture->setImage(platform::Image());
     const auto path = ImageCache::pathForUrl(kPictureCategory, address);
-    if (!path) return;
-    if (auto it = pictures_.find(*path); it != pictures_.end()) {
-        picture->setImage(it->second);
+    if (!path) {
+        picture->setPictureLoad(nullptr);
         return;
     }
-    if (platform::FileManager::fileExists(*path)) {
-        picture->setImage(pictures_[*path] = platform::Image::withContentsOfFile(*path));
-        return;
-    }
-    std::weak_ptr<CollectionViewCell> weakCell = cell;
-    const auto showing = cell->showing;
-    ImageCache::loadAsyncToPath(path, address, [weakCell, showing, picture](std::optional<ImageCache::Bytes> bytes) {
-        auto shown = weakCell.lock();
-        if (!bytes || !shown || shown->showing != showing) return;
-        picture->setImage(platform::Image::withData(std::vector<std::uint8_t>(bytes->begin(), bytes->end())));
+    std::weak_ptr<platform::ImageView> weak = picture;
+    ImageCache::loadPicture(picture, *path, address, [weak](const platform::Image& image, bool) {
+        if (auto view = weak.lock()) view->setImage(image);
     });
 }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,8 +29,8 @@ public:
     void getEquipmentPageOK(const platform::Json* reply);
     void costIntegral(const std::shared_ptr<platform::Button>& sender);
     void buyEquipmentOK(const platform::Json* reply);
-    // The item's picture in `cell`: from the image cache at once, else downloaded on the worker
-    // queue and shown only while the cell still shows the item it was asked for.
+    // The item's picture in `cell`, through the image cache, decoded off the main thread at the size
+    // the cell shows it; shown only while the cell still shows the item it was asked for.
     void setNewsHeadImage(const std::string& address, const std::shared_ptr<CollectionViewCell>& cell);
 
     long collectionViewNumberOfItemsInSection(const std::shared_ptr<platform::CollectionView>& view,
@@ -65,6 +64,4 @@ private:
     std::shared_ptr<IntegralViewController> me() { return self<IntegralViewController>(); }
     // The item whose exchange waits for its reply; its button takes no taps meanwhile.
     std::optional<std::string> exchanging_;
-    // Pictures read from the cache, by file: a cell that shows one again does not decode it again.
-    std::map<std::string, platform::Image> pictures_;
 };

@@ -8,8 +8,10 @@
 #include <iterator>
 
 #include "orders/StartViewController.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/kit/DimmedOverlay.h"
 #include "platform/kit/DrawerController.h"
 #include "platform/kit/ProgressHUD.h"
@@ -19,7 +21,9 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/orders/HallWorld.h"
+#include "tests/support/HostileFiles.h"
 #include "util/ICUtility.h"
+#include "util/ImageCache.h"
 
 using orders_test::HallWorld;
 using platform::Json;
@@ -263,5 +267,28 @@ TEST(HallPicture, AnAddressWithoutAFileNameKeepsNothing) {
         }
         w.closePicture();
         EXPECT_EQ(w.overlaysShown(), 0u);
+    }
+}
+
+// Something that is no picture at the daily picture's cached name (a pipe there froze the launch
+// at the hall for good): the hall shows, the picture is fetched again and shown, the thing is set
+// aside for people to look at.
+TEST(HallPicture, WhatCannotBeReadAtItsNameIsSetAsideAndThePictureFetchedAgain) {
+    for (auto kind : testing_support::allHostileFiles()) {
+        SCOPED_TRACE(testing_support::nameOf(kind));
+        PictureWorld w;
+        const auto path = *ImageCache::pathForUrl("adImage", kAdPicture);
+        ASSERT_TRUE(testing_support::plantHostileFile(kind, path));
+        w.approveWithPicture(pictureReply(kAdPicture));
+        EXPECT_EQ(w.overlaysShown(), 1u);
+        ASSERT_FALSE(w.hall()->adImg->image().isEmpty());
+        EXPECT_EQ(w.hall()->adImg->image().bitmap()->pixel(0, 0), (platform::Bitmap::Pixel{255, 0, 0, 255}));
+        std::size_t downloads = 0;
+        for (const auto& r : w.app.http->requests()) downloads += r.url == kAdPicture;
+        EXPECT_EQ(downloads, 1u);
+        std::error_code ec;
+        EXPECT_TRUE(
+            std::filesystem::exists(std::filesystem::symlink_status(platform::FileManager::asidePath(path), ec)));
+        EXPECT_EQ(platform::FileManager::readFile(path), pngBytes());
     }
 }

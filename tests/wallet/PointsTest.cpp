@@ -147,10 +147,17 @@ TEST(Points, PicturesComeThroughTheCacheAndOnlyToTheItemTheyWereFor) {
     for (int i = 1; i <= 40; ++i) items.push_back(item(i, 1, i % 2));
     w.loadItems(items);
     auto picture = [&](long i) { return Points::part<platform::ImageView>(w.cell(i), CollectionViewCell::kPictureTag); };
-    EXPECT_FALSE(picture(0)->image().isEmpty()) << "from the cache, at once";
+    EXPECT_TRUE(picture(0)->image().isEmpty()) << "read from the cache off the main thread";
     EXPECT_TRUE(picture(1)->image().isEmpty()) << "downloading, not on the main thread";
+    auto downloads = [&](int item) {
+        std::size_t n = 0;
+        for (const auto& r : w.app.http->requests())
+            n += r.url == std::string(kPictures) + "item-" + std::to_string(item) + ".png";
+        return n;
+    };
 
-    // The grid scrolls on before the downloads end: the reused cells show their new items alone.
+    // The grid scrolls on before the pictures come: the reused cells show their new items alone,
+    // and what the items scrolled away asked for is neither read nor fetched.
     auto grid = w.screen->equipmentCollectionView;
     grid->setContentOffset({0, 204 * 2});
     w.ui.layout();
@@ -166,12 +173,19 @@ TEST(Points, PicturesComeThroughTheCacheAndOnlyToTheItemTheyWereFor) {
         EXPECT_EQ(cell->viewWithTag(CollectionViewCell::kStockTag)->isHidden(),
                   platform::integerValue(platform::lookup(cell->item, "nums")) < 1);
     }
+    EXPECT_EQ(downloads(2), 0u);
 
-    // Back at the top the downloads are in the cache, and one that ends while its item shows fills it.
+    // Back at the top the items ask again: the cached picture is read, the others downloaded and
+    // stored; one that ends while its item shows fills it.
     grid->setContentOffset({0, 0});
     w.ui.layout();
+    w.app.process.loop().drainWorkers();
+    w.app.settle();
+    EXPECT_EQ(picture(0)->image().bitmap()->pixel(0, 0), (platform::Bitmap::Pixel{0, 255, 0, 255}));
     EXPECT_FALSE(picture(1)->image().isEmpty());
     EXPECT_FALSE(picture(2)->image().isEmpty());
+    EXPECT_EQ(downloads(2), 1u);
+    EXPECT_TRUE(ImageCache::readCached(ImageCache::pathForUrl("serverHead", std::string(kPictures) + "item-2.png")));
     w.app.http->respondTo(std::string(kPictures) + "item-5.png",
                           ScriptedHttpClient::makeResult(200, "image/png", pngOf(platform::Color::blue())));
     grid->reloadData();
