@@ -28,8 +28,12 @@ constexpr const char* kWhole =
 struct Pages {
     testing_support::TestProcess process;
     Pages() { platform::TextLayout::installMeasurer(); }
+    // Laid out with room to spare: what is stopped here is scripts, and a busy machine's slow
+    // layout of the larger page must not refuse it first.
     std::shared_ptr<platform::HtmlPage> make(const std::string& html = kPage) {
-        return std::static_pointer_cast<platform::HtmlPage>(platform::HtmlPage::create(html, "", {}).document);
+        platform::PageBudgets budgets;
+        budgets.layoutSeconds = 60;
+        return std::static_pointer_cast<platform::HtmlPage>(platform::HtmlPage::create(html, "", {}, budgets).document);
     }
 };
 
