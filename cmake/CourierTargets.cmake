@@ -57,9 +57,9 @@ endfunction()
 set(COURIER_SEPARATE_SUITES HeadlessRun HeadlessHost InServiceTour)
 # A program run spends most of its time waiting on its script's wall-clock steps, using about a
 # fifth of a core; every other entry keeps a core busy. So each of those counts as this many of
-# ctest's processors and a program run as one: scripts/test gives ctest that many per core, and
-# several program runs then wait side by side where one busy entry would run.
-set(COURIER_BUSY_TEST_PROCESSORS 3)
+# ctest's processors and a program run as one: scripts/test gives ctest that many per core (and sets
+# this), and several program runs then wait side by side where one busy entry would run.
+set(COURIER_BUSY_TEST_PROCESSORS 3 CACHE STRING "ctest processors a test that keeps a core busy counts as")
 
 # Each folder under tests/ (but support/) is one test program and one ctest entry (and one per test
 # of the suites above); COURIER_TEST_DIRS, when set, names the ones to build. A program that hangs is

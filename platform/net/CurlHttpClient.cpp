@@ -209,6 +209,11 @@ bool prepare(CurlHttpClient::Job& job, std::vector<CURL*>& kept, HttpError& erro
             error = {HttpErrorCode::Cancelled, "cancelled"};
             return false;
         }
+        // libcurl reads a limit of 0 as none.
+        if (r.allowance->left() == 0) {
+            error = {HttpErrorCode::DataLengthExceedsMaximum, "the allowance is spent"};
+            return false;
+        }
         if (r.allowance->left() < most) {
             most = r.allowance->left();
             job.allowanceSpent = true;  // the reason, should the announced length be refused

@@ -98,8 +98,9 @@ void Renderer::renderScreen(Bitmap& target) {
 // has just begun needs them.
 void Renderer::beginFrame() {
     auto windows = Application::sharedApplication()->windows();
-    for (auto& w : windows) w->layoutIfNeeded();
+    // Pages first: a page laid out anew sizes its scroll view, which the windows' pass then lays out.
     WebView::layoutChangedPages();
+    for (auto& w : windows) w->layoutIfNeeded();
     Presentation presentation(nowOrZero());
     bool needed = false;
     for (auto& w : windows) needed = needed || beginsTransition(presentation, *w);

@@ -92,7 +92,7 @@ void WebPictures::finishIfDone() {
 // Decoded no wider than twice the page (the screen's pixels at most), and only while the budget
 // can take the decoded picture too.
 WebPictures::Decoded WebPictures::decode(const std::string& bytes) {
-    if (bytes.empty() || bytes.size() > kMaxPictureBytes) return {};
+    if (bytes.empty()) return {};
     const auto* first = reinterpret_cast<const std::uint8_t*>(bytes.data());
     std::vector<std::uint8_t> data(first, first + bytes.size());
     auto declared = Bitmap::declaredSize(data);
@@ -102,7 +102,7 @@ WebPictures::Decoded WebPictures::decode(const std::string& bytes) {
     Bitmap::Size within{static_cast<int>(std::ceil(2 * pageWidth)), kMaxPictureHeight};
     Bitmap::Size shown = Bitmap::fitting(*declared, within);
     if (!allowance_->take(std::size_t(shown.width) * std::size_t(shown.height) * 4)) return {};
-    auto bitmap = Bitmap::decode(data, within);
+    auto bitmap = Bitmap::decodeScaled(data, shown);
     if (!bitmap) return {};
     return {bitmap, {double(declared->width), double(declared->height)}};
 }

@@ -90,6 +90,7 @@ void WebView::beginLoad(std::string address, Opener opener, std::function<void(W
     carriedSeconds_.reset();
     if (opener != Opener::Page) {
         loadsWithoutTap_ = 0;
+        ++loadsNotByPages_;
     } else {
         ++loadsWithoutTap_;
         carriedSeconds_ = document_ ? document_->scriptSeconds() : 0;
@@ -171,9 +172,13 @@ WebDocument::Host WebView::scriptHost(std::uint64_t page) {
             if (self && self->page_ == page && self->document_) self->deliverAlerts();  // else gone with the page
         });
     };
-    host.navigate = [weak](const std::string& address) {
-        mainLoop().post([weak, address = validUtf8(address)] {
-            if (auto self = weak.lock()) self->followLink(address, Opener::Page);
+    host.navigate = [weak, page](const std::string& address) {
+        auto self = weak.lock();
+        if (!self) return;
+        // A load the app or a tap started after the script asked comes first, as it came later.
+        mainLoop().post([weak, page, asked = self->loadsNotByPages_, address = validUtf8(address)] {
+            auto self = weak.lock();
+            if (self && self->page_ == page && self->loadsNotByPages_ == asked) self->followLink(address, Opener::Page);
         });
     };
     host.changed = [weak] {
@@ -213,7 +218,10 @@ void WebView::layoutChangedPages() {
     }
 }
 
-void WebView::pageGone(bool viewGone) { alerts_.drop(viewGone); }
+void WebView::pageGone(bool viewGone) {
+    pictures_.reset();  // what is still coming for it
+    alerts_.drop(viewGone);
+}
 
 // The page's own scripts run in document order, each on its own; one with a src waits for its
 // text, which only the page's own origin may give, under the rule and size cap of pages.

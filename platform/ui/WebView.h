@@ -194,6 +194,7 @@ private:
     // Of the load under way when a page's script started it: what the page's scripts had spent.
     std::optional<double> carriedSeconds_;
     int loadsWithoutTap_ = 0;
+    std::uint64_t loadsNotByPages_ = 0;  // loads the app or a tap started
 };
 
 }  // namespace platform

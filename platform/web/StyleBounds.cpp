@@ -119,7 +119,7 @@ std::string boundedLengthAttribute(std::string_view value) {
 // Numbers are bounded only in a declaration's value, outside functions (colours, addresses) and
 // strings, and only where they start a token: not inside a name ("h1"), a colour ("#100000") or a
 // selector before its block.
-std::string boundedStyle(std::string_view css) {
+std::string boundedStyle(std::string_view css, bool sheet) {
     std::string out;
     out.reserve(css.size());
     std::string property;
@@ -150,7 +150,7 @@ std::string boundedStyle(std::string_view css) {
             i = end;
             continue;
         }
-        if (c == '{' || c == '}' || c == ';') {
+        if (c == ';' || (sheet && (c == '{' || c == '}'))) {
             // A brace that opens ends a selector; the semicolon of a declaration left out goes with it.
             const bool leftOut = c != '{' && endDeclaration();
             property.clear();
@@ -192,7 +192,7 @@ std::string boundedStyle(std::string_view css) {
 std::string boundedAttribute(std::string_view name, std::string_view value) {
     static constexpr std::array<std::string_view, 7> kLengthAttributes = {
         "width", "height", "border", "cellpadding", "cellspacing", "hspace", "vspace"};
-    if (name == "style") return boundedStyle(value);
+    if (name == "style") return boundedStyle(value, false);
     if (std::find(kLengthAttributes.begin(), kLengthAttributes.end(), name) != kLengthAttributes.end())
         return boundedLengthAttribute(value);
     return std::string(value);

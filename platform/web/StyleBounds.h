@@ -18,9 +18,10 @@ inline constexpr double kMaxPercent = 1000;
 // left out.
 inline constexpr std::size_t kMaxRepeatedValueBytes = 1024;
 
-// A style sheet (<style>) or the declarations of a style attribute, with every length bounded and
-// the declarations past kMaxRepeatedValueBytes left out.
-std::string boundedStyle(std::string_view css);
+// A style sheet (<style>) or, with `sheet` false, the declarations of a style attribute (where only
+// a semicolon ends one, a brace being part of the value), with every length bounded and the
+// declarations past kMaxRepeatedValueBytes left out.
+std::string boundedStyle(std::string_view css, bool sheet = true);
 
 // An attribute's value as the layout may take it, whether it came with the page or from a script:
 // a style attribute or one read as a length bounded as above, any other as it is.

@@ -17,11 +17,7 @@ platform::Image pictureOf(const std::string& bytes) {
 platform::Image CachedPicture::load(std::string_view category, const std::optional<std::string>& url) {
     if (!url) return {};
     const auto path = ImageCache::pathForUrl(category, *url);
-    if (auto cached = ImageCache::readCached(path)) {
-        auto picture = pictureOf(*cached);
-        if (!picture.isEmpty()) return picture;
-        ImageCache::setAside(*path, "no picture", platform::mainLoop());
-    }
+    if (auto picture = ImageCache::readPicture(path, pictureOf)) return *picture;
     const auto bytes = ImageCache::fetch(path, *url, platform::HttpClient::current(), platform::mainLoop());
     return bytes ? pictureOf(*bytes) : platform::Image();
 }

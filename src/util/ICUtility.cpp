@@ -61,14 +61,10 @@ platform::Image imageFromBytes(const std::string& bytes) {
 void loadPicture(std::function<bool(const platform::Image&)> apply, const std::optional<std::string>& path,
                  const std::string& url, ICUtility::CanBeSet canBeSet, ICUtility::SetDone setDone,
                  ICUtility::Begin begin, ICUtility::End end) {
-    if (auto cached = ImageCache::readCached(path)) {
-        auto picture = imageFromBytes(*cached);
-        if (!picture.isEmpty()) {
-            if (apply(picture) && setDone) setDone(false);
-            return;
-        }
-        // No picture: out of the way, and downloaded again below.
-        ImageCache::setAside(*path, "no picture", platform::mainLoop());
+    // A file that holds no picture is set aside and downloaded again below.
+    if (auto picture = ImageCache::readPicture(path, imageFromBytes)) {
+        if (apply(*picture) && setDone) setDone(false);
+        return;
     }
     if (begin) begin();
     ImageCache::loadAsyncToPath(path, url, [apply, canBeSet, setDone, end](std::optional<std::string> bytes) {

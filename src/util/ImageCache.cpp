@@ -62,14 +62,8 @@ platform::Image pictureFor(const std::string& bytes, const platform::ShownSize& 
 // The worker's part of loadPicture: the file, else the network.
 Loaded readOrFetch(const std::string& path, const std::string& url, const platform::ShownSize& shown,
                    const std::shared_ptr<platform::HttpClient>& client, platform::RunLoop& main) {
-    std::error_code error;
-    if (auto bytes = platform::FileManager::readFile(path, error, kMaxCachedBytes)) {
-        auto picture = pictureFor(*bytes, shown);
-        if (!picture.isEmpty()) return {std::move(picture), false};
-        ImageCache::setAside(path, "no picture", main);
-    } else if (fileIsAtFault(error)) {
-        ImageCache::setAside(path, reasonOf(error), main);
-    }
+    const auto decode = [&shown](const ImageCache::Bytes& bytes) { return pictureFor(bytes, shown); };
+    if (auto picture = ImageCache::readPicture(path, decode, main)) return {std::move(*picture), false};
     auto bytes = ImageCache::fetch(path, url, client, main);
     return {bytes ? pictureFor(*bytes, shown) : platform::Image(), true};
 }
@@ -87,12 +81,24 @@ std::optional<std::string> ImageCache::pathForUrl(std::string_view category, std
     return AppConfigManager::filePathdocListImage(category, ICFileManager::lastPathComponent(url));
 }
 
-std::optional<ImageCache::Bytes> ImageCache::readCached(const std::optional<std::string>& path) {
+std::optional<ImageCache::Bytes> ImageCache::readCached(const std::optional<std::string>& path,
+                                                        platform::RunLoop& main) {
     if (!path) return std::nullopt;
     std::error_code error;
     auto bytes = platform::FileManager::readFile(*path, error, kMaxCachedBytes);
-    if (!bytes && fileIsAtFault(error)) setAside(*path, reasonOf(error), platform::mainLoop());
+    if (!bytes && fileIsAtFault(error)) setAside(*path, reasonOf(error), main);
     return bytes;
+}
+
+std::optional<platform::Image> ImageCache::readPicture(const std::optional<std::string>& path,
+                                                       const std::function<platform::Image(const Bytes&)>& decode,
+                                                       platform::RunLoop& main) {
+    auto bytes = readCached(path, main);
+    if (!bytes) return std::nullopt;
+    auto picture = decode(*bytes);
+    if (!picture.isEmpty()) return picture;
+    setAside(*path, "no picture", main);
+    return std::nullopt;
 }
 
 void ImageCache::setAside(const std::string& path, const std::string& why, platform::RunLoop& main) {

@@ -5,11 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/Process.h"
+#include "platform/ui/Image.h"
+
 namespace platform {
 class HttpClient;
-class Image;
 class ImageView;
-class RunLoop;
 }  // namespace platform
 
 // Downloaded pictures kept as files, one per picture, under Documents/doc/<category>/, named after
@@ -50,9 +51,15 @@ public:
     // `main` is the main loop, which the download's indicator and a failed write's log line go through.
     static std::optional<Bytes> fetch(const std::optional<std::string>& path, const std::string& url,
                                       const std::shared_ptr<platform::HttpClient>& client, platform::RunLoop& main);
-    // Main thread: the bytes of the file at `path`; none when there is none, and when it cannot be
-    // read, which sets it aside.
-    static std::optional<Bytes> readCached(const std::optional<std::string>& path);
+    // The bytes of the file at `path`; none when there is none, and when it cannot be read, which
+    // sets it aside. Any thread: `main` is the main loop, which the log line goes through.
+    static std::optional<Bytes> readCached(const std::optional<std::string>& path,
+                                           platform::RunLoop& main = platform::mainLoop());
+    // The picture `decode` makes of the file at `path`, read as readCached reads; none when there is
+    // no file, and when it cannot be read or holds no picture, which sets it aside. Any thread.
+    static std::optional<platform::Image> readPicture(const std::optional<std::string>& path,
+                                                      const std::function<platform::Image(const Bytes&)>& decode,
+                                                      platform::RunLoop& main = platform::mainLoop());
     // Moves the file at `path` out of the way (FileManager::moveAside) and says so in the log, with
     // `why`; a move that fails is logged too. Any thread: the log line goes through `main`.
     static void setAside(const std::string& path, const std::string& why, platform::RunLoop& main);

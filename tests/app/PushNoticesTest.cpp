@@ -47,6 +47,7 @@ std::vector<Sequence> sequences() {
     std::vector<Sequence> all = {
         {"three types, 0.3 s apart", {kFollowUp, kCancel, kBalance}, {}},
         {"an order given waits, then another order's cancellation", {kBalance, kGiven, kCancel}, {}},
+        {"the same notice again while it is on screen", {kBalance, kBalance}, {}},
         {"the same notice again while it waits",
          {kBalance, kCancel, kCancel, kFollowUp, kCancel, kCancelOfAnotherOrder, kNoticeOfAnotherType},
          {shownOf(kBalance), shownOf(kCancel), shownOf(kFollowUp), shownOf(kCancelOfAnotherOrder),

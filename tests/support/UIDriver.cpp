@@ -35,8 +35,8 @@ void walk(const std::shared_ptr<View>& v, bool onlyShown, const std::function<vo
 std::shared_ptr<Window> UIDriver::window() const { return Application::sharedApplication()->keyWindow(); }
 
 void UIDriver::layout() const {
-    for (auto& w : Application::sharedApplication()->windows()) w->layoutIfNeeded();
     WebView::layoutChangedPages();
+    for (auto& w : Application::sharedApplication()->windows()) w->layoutIfNeeded();
 }
 
 std::shared_ptr<ViewController> UIDriver::visibleScreen() const {

@@ -70,6 +70,9 @@ TEST(StyleBounds, LeavesOutValuesTheEngineWouldRepeatPastTheirBound) {
         {"font:not(." + past + "){color:red}", "font:not(." + past + "){color:red}"},
     };
     for (const auto& c : cases) EXPECT_EQ(boundedStyle(c.css), c.expected) << c.css.substr(0, 40);
+    // In a style attribute a brace is part of the value: only a semicolon ends a declaration.
+    EXPECT_EQ(boundedAttribute("style", "border-radius:{" + past + ";color:red"), "color:red");
+    EXPECT_EQ(boundedAttribute("style", "color:{red}"), "color:{red}");
 }
 
 TEST(StyleBounds, AttributesReadAsLengthsAreBoundedAndOthersKept) {

@@ -149,3 +149,16 @@ TEST(WebLink, PagesThatAPageLoadsShareItsBudgetAndComeToAnEndWithoutATap) {
 }
 
 }  // namespace
+
+// A page's script that asks to go elsewhere just before the app loads another page leads nowhere:
+// the app's load came later and is the one shown, with nothing fetched for the page's ask.
+TEST(WebLink, WhereAPageAskedToGoBeforeTheAppLoadedAnotherIsNotLoaded) {
+    WebWorld w;
+    w.open("https://shop.example/pay/order", "<p>支付</p>");
+    const std::size_t loads = w.http->count();
+    w.web->stringByEvaluatingJavaScriptFromString("location.href = 'https://shop.example/pay/elsewhere'");
+    w.web->loadHTMLString("<p>订单大厅</p>", "");
+    w.run();
+    EXPECT_EQ(w.http->count(), loads);
+    EXPECT_FALSE(w.web->isLoading());
+}

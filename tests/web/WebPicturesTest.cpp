@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/net/CurlHttpClient.h"
+#include "platform/render/HtmlPage.h"
 #include "platform/ui/WebPictures.h"
 #include "tests/support/RawServer.h"
 #include "tests/web/PeakHeap.h"
@@ -91,6 +92,14 @@ TEST(WebPictures, LeavingThePageCancelsWhatIsStillComing) {
              w.web.reset();
          },
          {"start"}},
+        {"dropped, its change laid out past its budget",
+         [](WebWorld& w) {
+             std::dynamic_pointer_cast<platform::HtmlPage>(w.web->document())->setLayoutBudget(0);
+             w.web->stringByEvaluatingJavaScriptFromString(
+                 "document.getElementsByTagName('p')[0].textContent = new Array(3000).join('字 ')");
+             ASSERT_EQ(w.web->document(), nullptr);
+         },
+         {"start", "fail -1017"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
